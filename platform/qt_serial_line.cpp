@@ -1,0 +1,251 @@
+#include "platform/qt_serial_line.h"
+
+#include "platform/conversions.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcPlatform, "varnic.platform")
+
+namespace {
+
+// Devices opened by any QtSerialLine of this process.
+QSet<QString>& openDevices()
+{
+    static QSet<QString> devices;
+    return devices;
+}
+
+QString canonicalDevice(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+QSerialPort::Parity toQtParity(char parity)
+{
+    switch (parity) {
+    case 'E':
+        return QSerialPort::EvenParity;
+    case 'O':
+        return QSerialPort::OddParity;
+    default:
+        return QSerialPort::NoParity;
+    }
+}
+
+} // namespace
+
+QtSerialLine::QtSerialLine(const SettingsStore& settings, QObject* parent)
+    : SerialLine(parent)
+    , m_settings(settings)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &QtSerialLine::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialLine::onErrorOccurred);
+}
+
+QtSerialLine::~QtSerialLine()
+{
+    close();
+}
+
+bool QtSerialLine::setPortNumber(int comNumber)
+{
+    if (isOpen()) {
+        return false;
+    }
+    m_portNumber = comNumber;
+    return true;
+}
+
+int QtSerialLine::portNumber() const
+{
+    return m_portNumber;
+}
+
+void QtSerialLine::setLineSettings(const LineSettings& settings)
+{
+    m_lineSettings = settings;
+    if (isOpen()) {
+        applyLineSettings();
+    }
+}
+
+LineSettings QtSerialLine::lineSettings() const
+{
+    return m_lineSettings;
+}
+
+OpenResult QtSerialLine::fail(int number, const QString& text, OpenResult result)
+{
+    m_errorNumber = number;
+    m_errorText = text;
+    qCInfo(lcPlatform) << "open of" << m_device << "failed:" << text;
+    return result;
+}
+
+OpenResult QtSerialLine::open()
+{
+    if (isOpen()) {
+        return fail(ErrPortAlreadyOpen, errorDescription(ErrPortAlreadyOpen), OpenResult::Occupied);
+    }
+    if (m_portNumber < 1) {
+        return fail(ErrInvalidPortNumber, errorDescription(ErrInvalidPortNumber), OpenResult::Failed);
+    }
+    const QString device = canonicalDevice(devicePathForPort(m_settings, m_portNumber));
+    m_device = device;
+    if (openDevices().contains(device)) {
+        return fail(ErrPortAlreadyOpen, errorDescription(ErrPortAlreadyOpen), OpenResult::Occupied);
+    }
+
+    // Probe first: QSerialPort reports a busy device and a forbidden one alike, and only the
+    // first is "occupied".
+    const QByteArray nativePath = device.toLocal8Bit();
+    const int fd = ::open(nativePath.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EBUSY) {
+            return fail(ErrPortAlreadyOpen, errorDescription(ErrPortAlreadyOpen), OpenResult::Occupied);
+        }
+        if (err == EACCES || err == EPERM) {
+            return fail(ErrPermissionDenied, errorDescription(ErrPermissionDenied), OpenResult::Failed);
+        }
+        if (err == ENOENT || err == ENODEV || err == ENXIO) {
+            return fail(ErrInvalidPortNumber, errorDescription(ErrInvalidPortNumber), OpenResult::Failed);
+        }
+        return fail(ErrPathFileAccess, QString::fromLocal8Bit(strerror(err)), OpenResult::Failed);
+    }
+    ::close(fd);
+
+    m_port.setPortName(device);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        // The device opened in the probe, so a refusal now is another program's lock.
+        const auto error = m_port.error();
+        const QString text = m_port.errorString();
+        m_port.clearError();
+        if (error == QSerialPort::PermissionError) {
+            return fail(ErrPortAlreadyOpen, errorDescription(ErrPortAlreadyOpen), OpenResult::Occupied);
+        }
+        if (error == QSerialPort::DeviceNotFoundError) {
+            return fail(ErrInvalidPortNumber, errorDescription(ErrInvalidPortNumber), OpenResult::Failed);
+        }
+        return fail(ErrPathFileAccess, text, OpenResult::Failed);
+    }
+    openDevices().insert(device);
+    m_registeredDevice = device;
+    m_input.clear();
+    applyLineSettings();
+    m_port.clear(QSerialPort::Input);
+    m_errorNumber = 0;
+    m_errorText.clear();
+    return OpenResult::Opened;
+}
+
+void QtSerialLine::close()
+{
+    if (m_port.isOpen()) {
+        m_port.close();
+    }
+    if (!m_registeredDevice.isEmpty()) {
+        openDevices().remove(m_registeredDevice);
+        m_registeredDevice.clear();
+    }
+    m_input.clear();
+}
+
+bool QtSerialLine::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+int QtSerialLine::errorNumber() const
+{
+    return m_errorNumber;
+}
+
+QString QtSerialLine::errorText() const
+{
+    return m_errorText;
+}
+
+void QtSerialLine::setReceiveThreshold(int bytes)
+{
+    m_threshold = bytes < 0 ? 0 : bytes;
+    if (m_threshold > 0 && m_input.size() >= m_threshold) {
+        emit dataReceived();
+    }
+}
+
+int QtSerialLine::receiveThreshold() const
+{
+    return m_threshold;
+}
+
+int QtSerialLine::bytesAvailable() const
+{
+    return static_cast<int>(m_input.size());
+}
+
+QByteArray QtSerialLine::readAll()
+{
+    if (m_port.isOpen()) {
+        m_input += m_port.readAll();
+    }
+    QByteArray out;
+    out.swap(m_input);
+    return out;
+}
+
+void QtSerialLine::write(const QByteArray& bytes)
+{
+    if (!m_port.isOpen()) {
+        return;
+    }
+    m_port.write(bytes);
+}
+
+void QtSerialLine::flushInput()
+{
+    if (m_port.isOpen()) {
+        m_port.clear(QSerialPort::Input);
+        m_port.readAll();
+    }
+    m_input.clear();
+}
+
+void QtSerialLine::applyLineSettings()
+{
+    m_port.setBaudRate(m_lineSettings.baudRate);
+    m_port.setParity(toQtParity(m_lineSettings.parity));
+    m_port.setDataBits(static_cast<QSerialPort::DataBits>(m_lineSettings.dataBits));
+    m_port.setStopBits(m_lineSettings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+void QtSerialLine::onReadyRead()
+{
+    m_input += m_port.readAll();
+    if (m_input.size() > kInputBufferLimit) {
+        m_input.remove(0, m_input.size() - kInputBufferLimit);
+        emit lineError(LineError::ReceiveOverflow);
+    }
+    if (m_threshold > 0 && m_input.size() >= m_threshold) {
+        emit dataReceived();
+    }
+}
+
+void QtSerialLine::onErrorOccurred(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::ResourceError && m_port.isOpen()) {
+        // The device went away (an unplugged adapter): close it so nobody writes into nothing.
+        qCWarning(lcPlatform) << "serial device lost:" << m_device << m_port.errorString();
+        m_port.clearError();
+        close();
+        emit lineError(LineError::DeviceLost);
+    }
+}

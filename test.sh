@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the sanitizer test build and runs every test, headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+scripts/check-format.sh
+export QT_QPA_PLATFORM=offscreen
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNIC_SANITIZE=ON >/dev/null
+cmake --build build-test -- -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
+# A failed build must fail the run (the grep above hides the progress lines only).
+cmake --build build-test -- -j"$(nproc)" >/dev/null
+cd build-test
+ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,61 @@
+#include "platform/conversions.h"
+#include "platform/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(TextFileTest, ReadsCrLfAndLfLinesAsLatin1)
+{
+    EXPECT_EQ(splitTextLines("a\r\nb\nc\r\n"), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(splitTextLines("a\r\n\r\n"), (QStringList{"a", ""}));
+    EXPECT_EQ(splitTextLines("last"), QStringList{"last"});
+    EXPECT_EQ(splitTextLines(""), QStringList{});
+    EXPECT_EQ(splitTextLines("\xE9t\xE9\r\n"), QStringList{QString::fromUtf8("été")});
+}
+
+TEST(TextFileTest, WritesCrLfLatin1WholeAndReadsItBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    ASSERT_EQ(writeTextFile(path, {QStringLiteral("one"), QString::fromUtf8("°C")}), 0);
+    EXPECT_EQ(fileBytes(path),
+        QByteArray("one\r\n\xB0"
+                   "C\r\n"));
+    const TextReadResult read = readTextFile(path);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.lines, (QStringList{"one", QString::fromUtf8("°C")}));
+}
+
+TEST(TextFileTest, ReportsMissingFilesAndFoldersWithTheirErrorNumbers)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(readTextFile(dir.filePath(QStringLiteral("none.txt"))).error, ErrFileNotFound);
+    EXPECT_EQ(readTextFile(dir.filePath(QStringLiteral("no/none.txt"))).error, ErrPathNotFound);
+    EXPECT_EQ(writeTextFile(dir.filePath(QStringLiteral("no/out.txt")), {}), ErrPathNotFound);
+}
+
+TEST(TextFileTest, AFailedWriteLeavesTheOldFileIntact)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.txt"));
+    ASSERT_EQ(writeTextFile(path, {QStringLiteral("old")}), 0);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_NE(writeTextFile(path, {QStringLiteral("new")}), 0);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(fileBytes(path), QByteArray("old\r\n"));
+}

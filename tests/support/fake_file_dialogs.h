@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/file_dialogs.h"
+
+#include <QList>
+#include <QQueue>
+
+// Common dialogs for tests: each call takes the next scripted answer (a path, a colour, a
+// font, a folder; nothing = cancel) and records the state it was shown with.
+class FakeFileDialogs : public FileDialogs
+{
+public:
+    bool showOpen(FileDialogState& state) override;
+    bool showSave(FileDialogState& state) override;
+    std::optional<uint32_t> chooseColor(uint32_t initial) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+    std::optional<QString> browseFolder(const QString& title, const QString& startFolder) override;
+
+    void answerFile(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
+    void answerColor(std::optional<uint32_t> color) { m_colors.enqueue(color); }
+    void answerFont(std::optional<FontChoice> font) { m_fonts.enqueue(std::move(font)); }
+    void answerFolder(std::optional<QString> folder) { m_folders.enqueue(std::move(folder)); }
+
+    struct Shown
+    {
+        bool save = false;
+        FileDialogState state;
+    };
+    const QList<Shown>& shown() const { return m_shown; }
+
+private:
+    bool show(FileDialogState& state, bool save);
+
+    QQueue<std::optional<QString>> m_files;
+    QQueue<std::optional<uint32_t>> m_colors;
+    QQueue<std::optional<FontChoice>> m_fonts;
+    QQueue<std::optional<QString>> m_folders;
+    QList<Shown> m_shown;
+};
