@@ -2,7 +2,7 @@
 # Installs with apt-get whatever the build needs and this machine lacks. Quiet when all is there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libgl-dev
+packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
     libgtest-dev libgmock-dev clang-format socat libmodbus-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
