@@ -89,7 +89,6 @@ CommLog::StartResult CommLogFile::startFileLog()
     const QByteArray head = (date + kTab + current).toLatin1() + kLineEnd + header.toLatin1() + kLineEnd;
     if (m_file.write(head) != head.size() || !m_file.flush()) {
         m_file.close();
-        m_file.remove();
         m_errorNumber = ErrPathFileAccess;
         return StartResult::Failed;
     }
