@@ -6,6 +6,7 @@
 #include "pseudo_terminal.h"
 #include "responder.h"
 #include "sim_config.h"
+#include "varnic_responder.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -30,6 +31,7 @@ struct ProtocolEntry
 // One line per protocol; each responder lives in its own files.
 const ProtocolEntry kProtocols[] = {
     {"orlex", &makeOrlexResponder},
+    {"varnic", &makeVarnicResponder},
 };
 
 volatile std::sig_atomic_t g_stop = 0;
