@@ -27,8 +27,9 @@ CommLogFile::CommLogFile(Services services, QLocale locale)
 
 CommLogFile::~CommLogFile()
 {
+    // A failure here cannot be shown any more: the window is going away.
     if (m_file.isOpen()) {
-        writeLine(false);
+        m_file.write(lineBytes(false));
         m_file.close();
     }
 }
@@ -120,11 +121,9 @@ void CommLogFile::CloseLogFile()
         return;
     }
     // The last line keeps what it has, without a line end.
-    if (!writeLine(false)) {
-        fileLogFailed();
-        return;
+    if (writeLine(false)) {
+        m_file.close();
     }
-    m_file.close();
 }
 
 int CommLogFile::columnOf(int index) const
@@ -159,24 +158,29 @@ void CommLogFile::endLine()
         return;
     }
     if (!writeLine(true)) {
-        fileLogFailed();
         return;
     }
     m_cells.assign(m_columns.size(), QString());
     m_lineTime = timeStamp();
 }
 
-bool CommLogFile::writeLine(bool withLineEnd)
+QByteArray CommLogFile::lineBytes(bool withLineEnd) const
 {
     QString line = m_lineTime;
     for (const QString& cell : m_cells) {
         line += kTab + cell;
     }
-    QByteArray bytes = line.toLatin1();
-    if (withLineEnd) {
-        bytes += kLineEnd;
+    return withLineEnd ? line.toLatin1() + kLineEnd : line.toLatin1();
+}
+
+bool CommLogFile::writeLine(bool withLineEnd)
+{
+    const QByteArray bytes = lineBytes(withLineEnd);
+    if (m_file.write(bytes) == bytes.size() && m_file.flush()) {
+        return true;
     }
-    return m_file.write(bytes) == bytes.size() && m_file.flush();
+    fileLogFailed();
+    return false;
 }
 
 void CommLogFile::fileLogFailed()

@@ -63,6 +63,8 @@ private:
     QString proposedName() const;
     QString timeStamp() const;
     int columnOf(int index) const;
+    QByteArray lineBytes(bool withLineEnd) const;
+    // Writes the current line; on a failure shows the message and ends file logging.
     bool writeLine(bool withLineEnd);
     void fileLogFailed();
     void spreadsheetFailed(int row, const QString& column);
