@@ -187,10 +187,9 @@ void CommLogFile::fileLogFailed()
 {
     // Logging ends for this run; polling goes on. The file is closed first, so nothing calls
     // back into it while the box is open.
-    const QString reason = m_file.errorString();
     const QString path = QDir::toNativeSeparators(m_file.fileName());
     m_file.close();
-    m_s.prompts.message(reason + QStringLiteral("\r\nWriting log file ") + path +
+    m_s.prompts.message(errorDescription(ErrPathFileAccess) + QStringLiteral("\r\nWriting log file ") + path +
             QStringLiteral("\r\nFile logging is stopped, communication goes on."),
         MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error writing file"));
 }

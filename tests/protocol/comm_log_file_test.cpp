@@ -263,8 +263,9 @@ TEST_F(CommLogFileTest, AWriteFailureWhilePollingShowsOneMessageAndPollingGoesOn
     }
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.lastMessage().title, QStringLiteral("Error writing file"));
-    EXPECT_TRUE(prompts.lastMessage().text.contains(QStringLiteral("File logging is stopped, communication goes on.")));
-    EXPECT_TRUE(prompts.lastMessage().text.contains(QDir::toNativeSeparators(inDir(QStringLiteral("run.log")))));
+    EXPECT_EQ(prompts.lastMessage().text,
+        QStringLiteral("Path/File access error\r\nWriting log file ") + inDir(QStringLiteral("run.log")) +
+            QStringLiteral("\r\nFile logging is stopped, communication goes on."));
     EXPECT_FALSE(log.filelogging());
     EXPECT_TRUE(engine.CommActive);
 
