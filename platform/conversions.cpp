@@ -125,6 +125,7 @@ template <typename T> std::optional<T> roundedInto(double value)
 QString errorDescription(int errorNumber)
 {
     static const QHash<int, QString> texts{
+        {ErrInvalidProcedureCall, QStringLiteral("Invalid procedure call or argument")},
         {ErrOverflow, QStringLiteral("Overflow")},
         {ErrSubscriptOutOfRange, QStringLiteral("Subscript out of range")},
         {ErrTypeMismatch, QStringLiteral("Type mismatch")},
@@ -310,10 +311,6 @@ struct Token
     int count = 0;
     QString literal;
 };
-
-} // namespace
-
-namespace {
 
 // The locale's long time format without its time-zone part: the system's long time ("ttttt")
 // is hours, minutes, seconds and the AM/PM mark, never a zone name.

@@ -3,17 +3,18 @@
 #include "locations/options.h"
 #include "monitor/location_table.h"
 #include "monitor/monitor_view.h"
-#include "platform/conversions.h"
 #include "platform/serial_line.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
+#include "protocol/orlex_frame.h"
 #include "protocol/poll_engine.h"
+#include "protocol/shared_helpers.h"
 
 namespace {
 
 QByteArray finish(QByteArray msg)
 {
-    msg += zeroPad(QString::number(calc_checksum(msg), 16).toUpper(), 2).toLatin1();
+    msg += Stuff(QString::number(calc_checksum(msg), 16).toUpper(), 2).toLatin1();
     msg += VarnicFrame::ETX;
     return msg;
 }
@@ -30,11 +31,6 @@ int hexDigit(char c)
         return c - 'a' + 10;
     }
     return -1;
-}
-
-QString binaryText(uint32_t value, int width)
-{
-    return QString::number(value, 2).rightJustified(width, u'0');
 }
 
 } // namespace
@@ -91,7 +87,7 @@ std::optional<QString> VarnicFrame::displayText(int32_t value, bool word, int re
     case 1:
         return QString::number(pattern, 16).toUpper();
     case 2:
-        return binaryText(pattern, word ? 16 : 8);
+        return dec2bin(static_cast<int32_t>(pattern), word ? 16 : 8);
     case 3:
         return QString::number(pattern, 8);
     default:

@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,14 +51,24 @@ TEST(TextFileTest, ReportsMissingFilesAndFoldersWithTheirErrorNumbers)
 
 TEST(TextFileTest, AFailedWriteLeavesTheOldFileIntact)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.txt"));
     ASSERT_EQ(writeTextFile(path, {QStringLiteral("old")}), 0);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_NE(writeTextFile(path, {QStringLiteral("new")}), 0);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Root writes into read-only folders, so there the file is made immutable instead.
+    const bool root = geteuid() == 0;
+    if (root) {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0) {
+            GTEST_SKIP() << "no way to make a write fail here";
+        }
+    } else {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    const int error = writeTextFile(path, {QStringLiteral("new")});
+    if (root) {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    } else {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    EXPECT_NE(error, 0);
     EXPECT_EQ(fileBytes(path), QByteArray("old\r\n"));
 }
