@@ -125,6 +125,7 @@ template <typename T> std::optional<T> roundedInto(double value)
 QString errorDescription(int errorNumber)
 {
     static const QHash<int, QString> texts{
+        {ErrInvalidProcedureCall, QStringLiteral("Invalid procedure call or argument")},
         {ErrOverflow, QStringLiteral("Overflow")},
         {ErrSubscriptOutOfRange, QStringLiteral("Subscript out of range")},
         {ErrTypeMismatch, QStringLiteral("Type mismatch")},

@@ -16,6 +16,7 @@
 // Run-time error numbers with their standard descriptions; the failure paths show them.
 enum RunTimeError : int
 {
+    ErrInvalidProcedureCall = 5,
     ErrOverflow = 6,
     ErrSubscriptOutOfRange = 9,
     ErrTypeMismatch = 13,

@@ -133,6 +133,7 @@ TEST(ConversionsTest, DatePatternsUseEnglishNamesAndMinutesAfterHours)
 TEST(ConversionsTest, ErrorDescriptions)
 {
     EXPECT_EQ(errorDescription(53), QStringLiteral("File not found"));
+    EXPECT_EQ(errorDescription(5), QStringLiteral("Invalid procedure call or argument"));
     EXPECT_EQ(errorDescription(9), QStringLiteral("Subscript out of range"));
     EXPECT_EQ(errorDescription(62), QStringLiteral("Input past end of file"));
     EXPECT_EQ(errorDescription(13), QStringLiteral("Type mismatch"));
