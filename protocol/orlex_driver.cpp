@@ -10,6 +10,7 @@
 #include "protocol/comm_log.h"
 #include "protocol/orlex_frame.h"
 #include "protocol/poll_engine.h"
+#include "protocol/shared_helpers.h"
 
 namespace {
 
@@ -59,11 +60,6 @@ QString classWriteData(const LocationRecord& location, const QString& value)
     default:
         return value;
     }
-}
-
-QString binaryText(int value, int width)
-{
-    return QString::number(value, 2).rightJustified(width, u'0');
 }
 
 } // namespace
@@ -274,7 +270,7 @@ void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
     } else if (location.Representation == 1) {
         text = hexDigits(value, hexWidth);
     } else if (location.Representation == 2) {
-        text = binaryText(value, hexWidth * 4);
+        text = dec2bin(value, static_cast<uint8_t>(hexWidth * 4));
     } else if (location.Representation == 3) {
         text = octText(value);
     }

@@ -24,8 +24,9 @@ class OrlexPollingTest : public ::testing::Test
 {
 protected:
     OrlexPollingTest()
-        : sim({QStringLiteral("--data"), fixturePath(QStringLiteral("orlex_controller.dat")), QStringLiteral("--address"),
-            QStringLiteral("0"), QStringLiteral("--page-code"), QStringLiteral("F1=4321")})
+        : sim({QStringLiteral("--data"), fixturePath(QStringLiteral("orlex_controller.dat")),
+              QStringLiteral("--address"), QStringLiteral("0"), QStringLiteral("--page-code"),
+              QStringLiteral("F1=4321")})
         , comm(settings)
         , engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
         , driver(engine, settings)
