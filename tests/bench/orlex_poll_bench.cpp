@@ -2,17 +2,11 @@
 // line, polling engine and timers for 10 seconds (or the seconds given as the first argument),
 // then prints the exchanges per second and the CPU time this process used.
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"
 #include "protocol/orlex_driver.h"
-#include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_comm_log.h"
-#include "tests/support/fake_prompts.h"
 #include "tests/support/memory_settings_store.h"
-#include "tests/support/recording_monitor_view.h"
+#include "tests/support/poll_rig.h"
 #include "tests/support/simulator_process.h"
 
 #include <QCoreApplication>
@@ -63,25 +57,15 @@ int main(int argc, char** argv)
     }
     MemorySettingsStore settings;
     sim.mapPort(settings, kCom);
-    QtSerialLine comm(settings);
-    comm.setPortNumber(kCom);
-    QtTimer tick;
-    QtTimer watchdog;
-    QtTimer msgTimeout;
-    LocationTable table;
-    Options options;
-    RecordingMonitorView view;
-    FakePrompts prompts;
-    FakeClock clock;
-    FakeCommLog log;
-    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log});
+    PollRig<QtSerialLine, QtTimer> rig(settings);
+    rig.comm.setPortNumber(kCom);
+    PollEngine& engine = rig.engine;
     OrlexDriver driver(engine, settings);
     engine.setDriver(kProtocolOrlex, &driver);
-    options.opt_Protocol = kProtocolOrlex;
+    rig.options.opt_Protocol = kProtocolOrlex;
 
     for (int i = 1; i <= kLocations; ++i) {
-        LocationRecord& r = table[i];
-        view.showLocation(i, QStringLiteral("L") + QString::number(i));
+        LocationRecord& r = rig.place(i, QStringLiteral("L") + QString::number(i));
         if (i % 2 == 1) {
             r.Specification = 1;
             r.Address = QStringLiteral("%1").arg(i / 2 + 1, 4, 16, QChar(u'0')).toUpper();
@@ -90,17 +74,15 @@ int main(int argc, char** argv)
             r.Address = QStringLiteral("F1%1").arg(i % 6, 2, 16, QChar(u'0')).toUpper();
         }
     }
-    table.MaxId = kLocations;
-    table.LocationCount = kLocations;
 
     engine.Start();
     if (!engine.CommActive) {
         std::fprintf(stderr, "communication did not start\n");
         return 1;
     }
-    view.clearValueLog();
+    rig.view.clearValueLog();
     int ticks = 0;
-    QObject::connect(&tick, &Timer::timeout, &app, [&ticks] { ++ticks; });
+    QObject::connect(&rig.tick, &Timer::timeout, &app, [&ticks] { ++ticks; });
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer wall;
     wall.start();
@@ -111,7 +93,7 @@ int main(int argc, char** argv)
     engine.Stop();
     sim.stop();
 
-    const auto exchanges = view.valueLog().size();
+    const auto exchanges = rig.view.valueLog().size();
     std::printf("locations polled:      %d\n", kLocations);
     std::printf("run time:              %.2f s\n", elapsed);
     std::printf("poll ticks:            %d\n", ticks);
@@ -120,6 +102,6 @@ int main(int argc, char** argv)
         "exchanges per second:  %.1f (the 20 ms tick allows at most 50)\n", static_cast<double>(exchanges) / elapsed);
     std::printf("program CPU time:      %.3f s (%.1f %% of one core)\n", cpu, 100.0 * cpu / elapsed);
     std::printf("simulator CPU time:    %.3f s (whole run)\n", cpuSeconds(RUSAGE_CHILDREN));
-    std::printf("message boxes shown:   %lld\n", static_cast<long long>(prompts.boxes().size()));
+    std::printf("message boxes shown:   %lld\n", static_cast<long long>(rig.prompts.boxes().size()));
     return 0;
 }

@@ -1,14 +1,8 @@
-#include "locations/options.h"
-#include "monitor/location_table.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"
 #include "protocol/orlex_driver.h"
-#include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_comm_log.h"
-#include "tests/support/fake_prompts.h"
 #include "tests/support/memory_settings_store.h"
-#include "tests/support/recording_monitor_view.h"
+#include "tests/support/poll_rig.h"
 #include "tests/support/simulator_process.h"
 #include "tests/support/test_util.h"
 
@@ -20,15 +14,20 @@ constexpr int kCom = 7;
 
 // The polling engine with the Orlex driver on a real serial line to the simulator, as the main
 // window runs them.
-class OrlexPollingTest : public ::testing::Test
+// The settings come first: the serial line reads its port mapping from them.
+struct WithSettings
+{
+    MemorySettingsStore settings;
+};
+
+class OrlexPollingTest : public ::testing::Test, protected WithSettings, protected PollRig<QtSerialLine, QtTimer>
 {
 protected:
     OrlexPollingTest()
-        : sim({QStringLiteral("--data"), fixturePath(QStringLiteral("orlex_controller.dat")),
+        : PollRig(settings)
+        , sim({QStringLiteral("--data"), fixturePath(QStringLiteral("orlex_controller.dat")),
               QStringLiteral("--address"), QStringLiteral("0"), QStringLiteral("--page-code"),
               QStringLiteral("F1=4321")})
-        , comm(settings)
-        , engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
         , driver(engine, settings)
     {
         engine.setDriver(kProtocolOrlex, &driver);
@@ -45,10 +44,7 @@ protected:
 
     LocationRecord& add(int index, int specification, const QString& address, int storageType, int representation)
     {
-        view.showLocation(index, QStringLiteral("L") + QString::number(index));
-        table.MaxId = std::max<int16_t>(table.MaxId, static_cast<int16_t>(index));
-        ++table.LocationCount;
-        LocationRecord& r = table[index];
+        LocationRecord& r = place(index, QStringLiteral("L") + QString::number(index));
         r.Specification = specification;
         r.Address = address;
         r.StorageType = storageType;
@@ -61,19 +57,7 @@ protected:
         return waitUntil([&] { return view.valueText(index) == text; }, timeoutMs);
     }
 
-    MemorySettingsStore settings;
     SimulatorProcess sim;
-    QtSerialLine comm;
-    QtTimer tick;
-    QtTimer watchdog;
-    QtTimer msgTimeout;
-    LocationTable table;
-    Options options;
-    RecordingMonitorView view;
-    FakePrompts prompts;
-    FakeClock clock;
-    FakeCommLog log;
-    PollEngine engine;
     OrlexDriver driver;
 };
 

@@ -1,14 +1,8 @@
-#include "locations/options.h"
-#include "monitor/location_table.h"
 #include "protocol/orlex_driver.h"
-#include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_comm_log.h"
-#include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
 #include "tests/support/memory_settings_store.h"
-#include "tests/support/recording_monitor_view.h"
+#include "tests/support/poll_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +28,10 @@ QByteArray frame(uint8_t type, const QByteArray& text)
     return '\r' + body + crcText(body) + '\n';
 }
 
-struct Fixture
+struct Fixture : PollRig<FakeSerialLine, FakeTimer>
 {
     Fixture()
-        : engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
-        , driver(engine, settings)
+        : driver(engine, settings)
     {
         engine.setDriver(kProtocolOrlex, &driver);
         options.opt_Protocol = kProtocolOrlex;
@@ -62,16 +55,6 @@ struct Fixture
         r.Specification = 0;
         r.Address = address;
         r.StorageType = storageType;
-        return r;
-    }
-
-    LocationRecord& place(int index, const QString& name)
-    {
-        view.showLocation(index, name);
-        table.MaxId = std::max<int16_t>(table.MaxId, static_cast<int16_t>(index));
-        ++table.LocationCount;
-        LocationRecord& r = table[index];
-        r.Alias = name;
         return r;
     }
 
@@ -100,18 +83,16 @@ struct Fixture
         watchdog.setEnabled(true);
     }
 
-    FakeSerialLine comm;
-    FakeTimer tick;
-    FakeTimer watchdog;
-    FakeTimer msgTimeout;
-    LocationTable table;
-    Options options;
-    RecordingMonitorView view;
-    FakePrompts prompts;
-    FakeClock clock;
-    FakeCommLog log;
+    // A memory word write: the value write leaves the high byte pending for the driver.
+    void userWordWrite(int16_t index, const QString& text)
+    {
+        driver.SecondByteIndex = index;
+        driver.SecondByteValue = text.left(2);
+        driver.SendSecondByte = true;
+        userWrite(index, text);
+    }
+
     MemorySettingsStore settings;
-    PollEngine engine;
     OrlexDriver driver;
 };
 
@@ -485,10 +466,7 @@ TEST_F(OrlexDriverTest, AMemoryWordIsWrittenAsTwoFramesThenReadBack)
     addMemory(1, QStringLiteral("M"), QStringLiteral("F1A0"));
     addMemory(2, QStringLiteral("W"), QStringLiteral("F1FF"), 4);
     start();
-    driver.SecondByteIndex = 2;
-    driver.SecondByteValue = QStringLiteral("12");
-    driver.SendSecondByte = true;
-    userWrite(2, QStringLiteral("1234"));
+    userWordWrite(2, QStringLiteral("1234"));
     EXPECT_EQ(comm.written(), QList<QByteArray>{frame(0x87, "04321FF34")});
 
     comm.clearWritten();
@@ -510,10 +488,7 @@ TEST_F(OrlexDriverTest, AWriteToAProtectedPageShowsTheWriteErrorAndSendsNothing)
 {
     addMemory(1, QStringLiteral("M"), QStringLiteral("E0A0"), 3);
     start();
-    driver.SecondByteIndex = 1;
-    driver.SecondByteValue = QStringLiteral("12");
-    driver.SendSecondByte = true;
-    userWrite(1, QStringLiteral("1234"));
+    userWordWrite(1, QStringLiteral("1234"));
     EXPECT_TRUE(comm.written().isEmpty());
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Write attempt to protected area !"));
@@ -541,10 +516,7 @@ TEST_F(OrlexDriverTest, ASecondFrameToAProtectedPageIsRefusedAfterTheFirst)
 {
     addMemory(1, QStringLiteral("W"), QStringLiteral("F2FF"), 3);
     start();
-    driver.SecondByteIndex = 1;
-    driver.SecondByteValue = QStringLiteral("12");
-    driver.SendSecondByte = true;
-    userWrite(1, QStringLiteral("1234"));
+    userWordWrite(1, QStringLiteral("1234"));
     EXPECT_EQ(comm.written(), QList<QByteArray>{frame(0x87, "0A5C3FF34")});
     comm.clearWritten();
     comm.feed(frame(0x97, "0A5C3FF34"));
@@ -561,10 +533,7 @@ TEST_F(OrlexDriverTest, AStaleHighByteNeverReachesAnotherLocation)
     start();
 
     // Left over from a word write whose first frame went unanswered: the watchdog drops it.
-    driver.SecondByteIndex = 1;
-    driver.SecondByteValue = QStringLiteral("12");
-    driver.SendSecondByte = true;
-    userWrite(1, QStringLiteral("1234"));
+    userWordWrite(1, QStringLiteral("1234"));
     watchdog.fire();
     EXPECT_FALSE(driver.SendSecondByte);
 
