@@ -44,6 +44,12 @@ bool isMemoryWord(const LocationRecord& location)
         (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord);
 }
 
+// A class location of one byte (Msb or Lsb); any other selection is the whole word.
+bool selectsOneByte(const LocationRecord& location)
+{
+    return location.SelectByte == kMsb || location.SelectByte == kLsb;
+}
+
 bool bitSet(int value, int bitAddress)
 {
     return bitAddress < 31 && (value & (1 << bitAddress)) != 0;
@@ -174,15 +180,14 @@ void OrlexDriver::Kerru3_Protocol()
         }
         head = *written;
     } else {
-        const uint8_t type = memory ? (continuous ? kMemoryWrite : kMemoryRequest)
-                                    : static_cast<uint8_t>(location.Class + (continuous ? kTypeWrite : 0));
+        const uint8_t type =
+            memory ? kMemoryRequest : static_cast<uint8_t>(location.Class + (continuous ? kTypeWrite : 0));
         head = QByteArray(1, kOrlexFrameStart) + static_cast<char>(type) + location.Slave.toLatin1();
         if (memory) {
             head += hexDigits(MemoryReadId, 4).toLatin1() + location.Address.text().toLatin1();
         } else {
             const QString data = continuous
-                ? classWriteData(location,
-                      hexDigits(location.Value, location.SelectByte == kMsb || location.SelectByte == kLsb ? 2 : 4))
+                ? classWriteData(location, hexDigits(location.Value, selectsOneByte(location) ? 2 : 4))
                 : hexDigits(location.Value, 4);
             head += location.Address.text().toLatin1() + data.toLatin1();
         }
@@ -247,7 +252,7 @@ void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
     const int lo = hexValue(rMsg.mid(9, 2));
     const bool memory = location.Specification == kSpecMemory;
     const bool word = memory ? (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord)
-                             : location.SelectByte != kMsb && location.SelectByte != kLsb;
+                             : !selectsOneByte(location);
     int value = 0;
     if (memory) {
         value = word ? hi * 256 + lo : lo;
