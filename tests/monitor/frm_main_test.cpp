@@ -1,6 +1,7 @@
 #include "locations/options.h"
 #include "monitor/frm_main.h"
 #include "monitor/twips.h"
+#include "platform/conversions.h"
 #include "platform/make_control.h"
 #include "platform/qt_serial_line.h"
 #include "protocol/poll_engine.h"
@@ -431,6 +432,23 @@ TEST_F(FrmMainTest, ExitWhileMinimisedKeepsThePlacement)
     EXPECT_EQ(stored(QStringLiteral("Startup"), QStringLiteral("Width")), QStringLiteral(" 6000"));
     EXPECT_EQ(stored(QStringLiteral("Startup"), QStringLiteral("Top")), QStringLiteral("(missing)"));
     EXPECT_EQ(stored(QStringLiteral("FileHistory"), QStringLiteral("Hist0")), QStringLiteral("<Free>"));
+}
+
+TEST_F(FrmMainTest, ExitWhileMaximisedStoresTheMaximisedPlacement)
+{
+    start();
+    window->showMaximized();
+    ASSERT_TRUE(waitUntil([this] { return window->isMaximized() && window->width() > twipsToPixels(4000); }));
+    const QRect placement(window->pos(), window->size());
+    ASSERT_TRUE(window->M_exit_Click());
+    EXPECT_EQ(stored(QStringLiteral("Startup"), QStringLiteral("Width")), numberText(pixelsToTwips(placement.width())));
+    EXPECT_EQ(
+        stored(QStringLiteral("Startup"), QStringLiteral("Height")), numberText(pixelsToTwips(placement.height())));
+
+    // The next start opens a normal window of that size.
+    start();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), placement.size());
 }
 
 TEST_F(FrmMainTest, ExitAsksAboutTheScreenThenTheProject)
