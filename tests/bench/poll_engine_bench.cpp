@@ -14,7 +14,7 @@
 #include "platform/settings_store.h"
 #include "protocol/no_comm_log.h"
 #include "protocol/poll_engine.h"
-#include "protocol/protocol_driver.h"
+#include "tests/support/fake_driver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,8 +31,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kFrameLength = 4;
 
 class BenchSettings : public SettingsStore
 {
@@ -80,58 +78,18 @@ public:
     int boxes = 0;
 };
 
-// Sends "Q" and three digits of the location index; a 4-byte answer ends the exchange.
-class BenchDriver : public ProtocolDriver
-{
-public:
-    explicit BenchDriver(PollEngine& engine)
-        : m_engine(engine)
-    {}
-    void request() override
-    {
-        m_engine.MsgPointer = static_cast<int16_t>(m_engine.MsgPointer + 1);
-        if (m_engine.MsgPointer > m_engine.table().MaxId) {
-            m_engine.MsgPointer = 0;
-        }
-        if (!m_engine.view().isNameVisible(m_engine.MsgPointer)) {
-            m_engine.message_received = true;
-            return;
-        }
-        m_engine.Comm().setReceiveThreshold(kFrameLength);
-        m_engine.Comm().write("Q" + QByteArray::number(m_engine.MsgPointer % 1000).rightJustified(3, '0'));
-    }
-    void reply() override
-    {
-        if (m_engine.Comm().readAll().size() >= kFrameLength) {
-            ++exchanges;
-        }
-        m_engine.endExchange();
-    }
-    void buildWrite(int16_t, const QString&) override {}
-    long exchanges = 0;
-
-private:
-    PollEngine& m_engine;
-};
-
-// The peer: answers every 4-byte request with "A" and the same digits, at once.
+// The peer: answers every request at once. One request is outstanding at a time, so each
+// read holds one whole request.
 [[noreturn]] void runPeer(int master)
 {
     char buffer[256];
-    QByteArray pending;
+    const char answer[FakeDriver::kReplyLength] = {'o', 'k'};
     for (;;) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) {
+        if (::read(master, buffer, sizeof buffer) <= 0) {
             _exit(0);
         }
-        pending.append(buffer, n);
-        while (pending.size() >= kFrameLength) {
-            QByteArray answer = pending.left(kFrameLength);
-            answer[0] = 'A';
-            pending.remove(0, kFrameLength);
-            if (::write(master, answer.constData(), static_cast<size_t>(answer.size())) != answer.size()) {
-                _exit(1);
-            }
+        if (::write(master, answer, sizeof answer) != static_cast<ssize_t>(sizeof answer)) {
+            _exit(1);
         }
     }
 }
@@ -189,7 +147,7 @@ int main(int argc, char* argv[])
     SystemClock clock;
     NoCommLog log;
     PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log});
-    BenchDriver driver(engine);
+    FakeDriver driver(engine);
     engine.setDriver(kProtocolOrlex, &driver);
 
     long ticks = 0;
@@ -221,8 +179,8 @@ int main(int argc, char* argv[])
     std::printf("run time             %.2f s\n", elapsed);
     std::printf("poll ticks           %ld (%.1f per second, at most 50 at 20 ms)\n", ticks,
         static_cast<double>(ticks) / elapsed);
-    std::printf("exchanges            %ld (%.1f per second)\n", driver.exchanges,
-        static_cast<double>(driver.exchanges) / elapsed);
+    std::printf(
+        "exchanges            %ld (%.1f per second)\n", driver.replies, static_cast<double>(driver.replies) / elapsed);
     std::printf("CPU while polling    %.3f s user+system (%.2f %% of one core)\n", cpu, 100.0 * cpu / elapsed);
     std::printf("boxes shown          %d\n", prompts.boxes);
     return prompts.boxes == 0 ? 0 : 1;
