@@ -13,6 +13,7 @@
 #include "protocol/poll_engine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -205,6 +206,9 @@ void frm_Main::createToolbar()
     };
     Toolbar1 = makeControl<QToolBar>(m_screen, QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
+    // The toolbar and the project window keep the system's colours on any screen colour.
+    Toolbar1->setPalette(QApplication::palette(Toolbar1));
+    Toolbar1->setAutoFillBackground(true);
     Toolbar1->setGeometry(0, 0, width(), twipsToPixels(kToolbarHeight));
     for (const Button& b : buttons) {
         QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.description));
@@ -235,6 +239,8 @@ void frm_Main::createStatusBar()
 void frm_Main::createProjectWindow()
 {
     sstProject = makeControl<QTabWidget>(m_screen, QStringLiteral("sstProject"));
+    sstProject->setPalette(QApplication::palette(sstProject));
+    sstProject->setAutoFillBackground(true);
     sstProject->move(0, twipsToPixels(kProjectTop));
     sstProject->resize(twipsToPixels(kProjectWidth), sstProject->height());
     auto* page = new QWidget;
