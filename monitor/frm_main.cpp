@@ -125,6 +125,8 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , m_clock(services.clock)
     , m_options(services.options)
     , m_log(services.log)
+    , m_ownTable(services.table != nullptr ? nullptr : std::make_unique<LocationTable>())
+    , m_table(services.table != nullptr ? *services.table : *m_ownTable)
 {
     setObjectName(QStringLiteral("frm_Main"));
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,

@@ -52,6 +52,9 @@ public:
         Timer& tmr_MsgTimeout;
         Options& options;
         CommLog& log;
+        // The location table, when the caller shares it with the log; otherwise the window
+        // keeps its own.
+        LocationTable* table = nullptr;
     };
 
     // Builds the window and runs the start-up sequence (Form_Load); the caller shows it.
@@ -99,13 +102,12 @@ public:
     Timer& Comm_Timer;
     Timer& tmr_noresponse;
     Timer& tmr_MsgTimeout;
-    // File dialogs: screen, project, graph properties, measurement, log file, text export,
-    // general.
+    // File dialogs: screen, project, graph properties, measurement, text export, general (the
+    // log file's dialog belongs to the log).
     FileDialogState VsnCmnDlg;
     FileDialogState PrjCmnDlg;
     FileDialogState GrpCmnDlg;
     FileDialogState MssCmnDlg;
-    FileDialogState LogCmnDlg;
     FileDialogState cmndlgPrintToFile;
     FileDialogState CommonDialog;
     // The parameter-file dialog of the parameter-file generator. Its start folder is restored
@@ -208,7 +210,8 @@ private:
     Options& m_options;
     CommLog& m_log;
 
-    LocationTable m_table;
+    std::unique_ptr<LocationTable> m_ownTable;
+    LocationTable& m_table;
     ProjectTree m_project;
     std::unique_ptr<PollEngine> m_engine;
 
