@@ -120,6 +120,44 @@ public:
 
 } // namespace
 
+// The simulator against frames worked out by hand, so it is checked against the bus and not
+// against the program's own frame code.
+TEST(ModbusSimulatorTest, AnswersTheFramesOfTheBus)
+{
+    SimulatorProcess sim({QStringLiteral("--protocol"), QStringLiteral("modbus"), QStringLiteral("--data"),
+        fixturePath(QStringLiteral("modbus_slave.dat"))});
+    ASSERT_TRUE(sim.start()) << sim.errorText().toStdString();
+    MemorySettingsStore settings;
+    sim.mapPort(settings, kCom);
+    QtSerialLine line(settings);
+    line.setPortNumber(kCom);
+    ASSERT_EQ(line.open(), OpenResult::Opened);
+    const struct
+    {
+        const char* request;
+        const char* reply;
+    } cases[] = {
+        {"01 03 00 10 00 02 C5 CE", "01 03 04 00 0A 00 14 DA 3E"},
+        {"01 03 02 00 00 01 85 B2", "01 83 02 C0 F1"}, // no such register
+        {"01 03 00 10 00 00 44 0F", "01 83 03 01 31"}, // no register asked for
+        {"01 05 00 10 FF 00 8D FF", "01 85 01 83 50"}, // no such function
+        {"01 06 00 10 00 2C 89 D2", "01 06 00 10 00 2C 89 D2"},
+        {"01 10 00 10 00 02 04 00 01 00 02 22 A2", "01 10 00 10 00 02 40 0D"},
+        {"01 03 00 10 00 02 C5 CE", "01 03 04 00 01 00 02 2A 32"},
+        {"01 03 00 10 00 02 C5 CF", ""}, // a wrong CRC gets no answer
+        {"02 03 00 10 00 01 85 FC", ""}, // nor does another slave
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        const QByteArray expected = QByteArray::fromHex(c.reply);
+        line.readAll();
+        line.write(QByteArray::fromHex(c.request));
+        waitUntil([&] { return line.bytesAvailable() >= std::max<qsizetype>(expected.size(), 1); },
+            expected.isEmpty() ? 300 : 2000);
+        EXPECT_EQ(line.readAll().toHex(' ').toUpper().toStdString(), expected.toHex(' ').toUpper().toStdString());
+    }
+}
+
 TEST(ModbusSimulatorTest, PollsSingleLocationsAndGroupsAndWritesValues)
 {
     SimulatorProcess sim({QStringLiteral("--protocol"), QStringLiteral("modbus"), QStringLiteral("--data"),
