@@ -13,6 +13,7 @@
 #include "tests/support/fake_comm_log.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/memory_settings_store.h"
+#include "tests/support/modbus_screen.h"
 #include "tests/support/modbus_slave_process.h"
 #include "tests/support/recording_monitor_view.h"
 
@@ -83,18 +84,10 @@ int main(int argc, char** argv)
     slave.mapPort(settings, kCom);
     comm.setPortNumber(kCom);
     comm.setLineSettings({options.baudRate(), 'N', 8, 1});
-    for (int i = 1; i <= kLocations; ++i) {
-        LocationRecord& loc = table[i];
-        loc.Slave = QStringLiteral("1");
-        loc.ModbusFunction = QStringLiteral("&H03");
-        loc.Address = QStringLiteral("%1").arg(i - 1, 4, 16, QLatin1Char('0'));
-        const bool head = (i - 1) % group == 0;
-        loc.NumReg = static_cast<int16_t>(head ? std::min(group, kLocations - i + 1) : 1);
-        loc.CoveredByPrevious = !head;
-        view.showLocation(i, QStringLiteral("L") + QString::number(i));
+    for (int i = 1; i <= kLocations; i += group) {
+        const QString address = QStringLiteral("%1").arg(i - 1, 4, 16, QLatin1Char('0'));
+        addModbusLocation(table, view, i, "&H03", address.toLatin1().constData(), std::min(group, kLocations - i + 1));
     }
-    table.MaxId = kLocations;
-    table.LocationCount = kLocations;
 
     engine.Start();
     if (!engine.CommActive) {

@@ -8,6 +8,7 @@
 #include "tests/support/fake_comm_log.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/memory_settings_store.h"
+#include "tests/support/modbus_screen.h"
 #include "tests/support/modbus_slave_process.h"
 #include "tests/support/recording_monitor_view.h"
 #include "tests/support/simulator_process.h"
@@ -37,28 +38,13 @@ public:
         comm.setLineSettings({options.baudRate(), 'N', 8, 1});
     }
 
-    // A location of slave 1; a group's members are defined like the head.
     LocationRecord& add(int index, const char* function, const char* address, int numReg = 1, int storageType = 3)
     {
-        LocationRecord& loc = table[index];
-        loc.Slave = QStringLiteral("1");
-        loc.ModbusFunction = QString::fromLatin1(function);
-        loc.Address = QString::fromLatin1(address);
-        loc.NumReg = static_cast<int16_t>(numReg);
-        loc.SelectByte = 2;
-        loc.StorageType = storageType;
-        loc.Representation = 0;
+        LocationRecord& head = addModbusLocation(table, view, index, function, address, numReg);
         for (int k = 0; k < numReg; ++k) {
-            if (k > 0) {
-                table[index + k] = loc;
-                table[index + k].NumReg = 1;
-                table[index + k].CoveredByPrevious = true;
-            }
-            view.showLocation(index + k, QStringLiteral("Loc") + QString::number(index + k));
-            table.MaxId = std::max<int16_t>(table.MaxId, static_cast<int16_t>(index + k));
-            ++table.LocationCount;
+            table[index + k].StorageType = storageType;
         }
-        return loc;
+        return head;
     }
 
     // Runs the event loop until the boxes show these texts.

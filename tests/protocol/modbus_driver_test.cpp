@@ -7,6 +7,7 @@
 #include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
+#include "tests/support/modbus_screen.h"
 #include "tests/support/recording_monitor_view.h"
 
 #include <gtest/gtest.h>
@@ -70,30 +71,9 @@ protected:
         options.opt_Baudrate = 5;
     }
 
-    // A location of slave 1 read with function 3 at the given register address.
     LocationRecord& addLocation(int index, const char* address, int numReg = 1)
     {
-        LocationRecord& loc = table[index];
-        loc.Slave = QStringLiteral("1");
-        loc.ModbusFunction = QStringLiteral("&H03");
-        loc.Address = QString::fromLatin1(address);
-        loc.NumReg = static_cast<int16_t>(numReg);
-        loc.SelectByte = 2;
-        loc.StorageType = 3;
-        loc.Representation = 0;
-        // The group's members: defined like the head, covered by it.
-        for (int k = 0; k < std::max(numReg, 1) && index + k < kLocationTableSize; ++k) {
-            const int i = index + k;
-            if (k > 0) {
-                table[i] = loc;
-                table[i].NumReg = 1;
-                table[i].CoveredByPrevious = true;
-            }
-            view.showLocation(i, QStringLiteral("Loc") + QString::number(i));
-            table.MaxId = std::max<int16_t>(table.MaxId, static_cast<int16_t>(i));
-            table.LocationCount = static_cast<int16_t>(table.LocationCount + 1);
-        }
-        return loc;
+        return addModbusLocation(table, view, index, "&H03", address, numReg);
     }
 
     // Starts polling and sends the first request.
