@@ -13,6 +13,7 @@
 #include "platform/qt_settings_store.h"
 #include "platform/qt_timer.h"
 #include "protocol/comm_log_file.h"
+#include "protocol/modbus_driver.h"
 #include "protocol/orlex_driver.h"
 #include "protocol/poll_engine.h"
 #include "protocol/varnic_driver.h"
@@ -45,8 +46,8 @@ int main(int argc, char* argv[])
     CommLogFile log({fileDialogs, clock, options, table, prompts, spreadsheet,
         [&mainWindow] { return mainWindow != nullptr ? mainWindow->CurrentVarnicFile : QString(); }});
 
-    frm_Main window({settings, prompts, fileDialogs, clock, comm, commTimer, noResponse, msgTimeout, options, log,
-        &table});
+    frm_Main window(
+        {settings, prompts, fileDialogs, clock, comm, commTimer, noResponse, msgTimeout, options, log, &table});
     mainWindow = &window;
     prompts.setParent(&window);
     fileDialogs.setParent(&window);
@@ -55,6 +56,9 @@ int main(int argc, char* argv[])
     OrlexDriver orlex(window.engine(), settings);
     window.engine().setDriver(kProtocolVarnic, &varnic);
     window.engine().setDriver(kProtocolOrlex, &orlex);
+    QtTimer replyGap;
+    ModbusDriver modbus(window.engine(), replyGap);
+    window.engine().setDriver(kProtocolModbus, &modbus);
 
     window.show();
     return QApplication::exec();
