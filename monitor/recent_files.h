@@ -1,11 +1,13 @@
 #pragma once
 
+#include "monitor/setting_keys.h"
+
 #include <QString>
 
 #include <array>
 
-inline const QString kFreeEntry = QStringLiteral("<Free>");
-inline constexpr int kRecentEntries = 4;
+inline const QString& kFreeEntry = SettingKeys::kFree;
+inline constexpr int kRecentEntries = SettingKeys::kHistoryEntries;
 
 // The captions of a recent-file menu, entry 0 at the top; "<Free>" marks an unused entry.
 using RecentList = std::array<QString, kRecentEntries>;
