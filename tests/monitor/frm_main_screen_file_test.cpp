@@ -1,15 +1,7 @@
-#include "locations/options.h"
-#include "monitor/frm_main.h"
 #include "platform/make_control.h"
 #include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_comm_log.h"
-#include "tests/support/fake_file_dialogs.h"
-#include "tests/support/fake_prompts.h"
-#include "tests/support/fake_serial_line.h"
-#include "tests/support/fake_timer.h"
 #include "tests/support/file_size_limit.h"
-#include "tests/support/memory_settings_store.h"
+#include "tests/support/main_window_fakes.h"
 #include "tests/support/test_util.h"
 
 #include <QAction>
@@ -62,14 +54,10 @@ QColor colour(uint32_t bgr)
 
 } // namespace
 
-class FrmMainScreenFileTest : public ::testing::Test
+class FrmMainScreenFileTest : public ::testing::Test, protected MainWindowFakes
 {
 protected:
-    void SetUp() override
-    {
-        window = std::make_unique<frm_Main>(
-            frm_Main::Services{settings, prompts, dialogs, clock, comm, tick, watchdog, msgTimeout, options, log});
-    }
+    void SetUp() override { window = std::make_unique<frm_Main>(services()); }
 
     QString writeScreen(const QString& name, const QByteArray& bytes)
     {
@@ -112,16 +100,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    MemorySettingsStore settings;
-    FakePrompts prompts;
-    FakeFileDialogs dialogs;
-    FakeClock clock;
-    FakeSerialLine comm;
-    FakeTimer tick;
-    FakeTimer watchdog;
-    FakeTimer msgTimeout;
-    Options options;
-    FakeCommLog log;
     std::unique_ptr<frm_Main> window;
 };
 
