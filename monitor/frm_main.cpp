@@ -1,6 +1,8 @@
 #include "monitor/frm_main.h"
 
 #include "locations/options.h"
+#include "monitor/recent_files.h"
+#include "monitor/screen_geometry.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
 #include "platform/conversions.h"
@@ -46,12 +48,6 @@ constexpr uint32_t kInitialBackColor = 0xFF8080; // blue 255, green 128, red 128
 constexpr int kPanelCount = 6;
 const std::array<const char*, kPanelCount> kPanelToolTips{"Communication Parameters", "Number of locations on screen.",
     "Activated Protocol", "Communication Status", "Location which is read", "Remote Connection"};
-
-QColor colorFromBgr(uint32_t bgr)
-{
-    return QColor(
-        static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
 {
@@ -274,11 +270,13 @@ void frm_Main::createMenus()
     // The menu bar in display order. Entries come here as the commands behind them are built;
     // a new entry is one addMenuEntry line at its place.
     M_file = addMenu(QStringLiteral("M_file"), QStringLiteral("&File"));
+    createFileMenuEntries();
     M_options = addMenuEntry(M_file, QStringLiteral("M_options"), QStringLiteral("Options"));
     M_file->addSeparator();
     for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
         QAction* entry = addMenuEntry(M_file, indexedName(QStringLiteral("M_fileHist"), i), SettingKeys::kFree);
         entry->setEnabled(false);
+        connect(entry, &QAction::triggered, this, [this, i] { M_fileHist_Click(i); });
         M_fileHist.push_back(entry);
     }
     M_file->addSeparator();
@@ -452,11 +450,7 @@ void frm_Main::InitLocations()
 
 void frm_Main::ShowTitle()
 {
-    const QString file = CurrentVarnicFile.isEmpty() ? QStringLiteral("No file loaded") : CurrentVarnicFile;
-    const QString mark = !VSNChanged  ? QString()
-        : CurrentVarnicFile.isEmpty() ? QStringLiteral(" *")
-                                      : QStringLiteral("*");
-    setWindowTitle(QStringLiteral("Varnic for Windows: ") + file + mark);
+    setWindowTitle(RecentFiles::title(CurrentVarnicFile, VSNChanged));
 }
 
 void frm_Main::restorePlacement()
@@ -544,11 +538,6 @@ void frm_Main::StopOrlexCommunication()
 }
 
 // --- Save hooks ----------------------------------------------------------------------------
-
-bool frm_Main::M_filesave_Click(int)
-{
-    return true;
-}
 
 bool frm_Main::mnuSaveProject_Click()
 {
