@@ -1,8 +1,10 @@
 #pragma once
 
 #include "monitor/location_table.h"
+#include "monitor/main_toolbar.h"
 #include "monitor/monitor_view.h"
 #include "monitor/project_tree.h"
+#include "monitor/screen_layout.h"
 #include "platform/file_dialogs.h"
 
 #include <QHash>
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -17,6 +20,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QRubberBand;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
@@ -36,7 +40,9 @@ struct Options;
 // the status bar, the project window and the menus. It lives from start to exit, owns the
 // location table, the project tree and the polling engine, and drives the main serial port
 // and the three timers of the polling cycle.
-class frm_Main : public QMainWindow, public MonitorView
+// Screen editing: the boxes and labels mirror the ScreenLayout model; their mouse events go
+// through eventFilter to the model's handlers, and Toolbar1's buttons to MainToolbar.
+class frm_Main : public QMainWindow, public MonitorView, private ScreenEditView, private MainToolbarHost
 {
     Q_OBJECT
 public:
@@ -62,8 +68,6 @@ public:
     // The location table (Locations, MaxId, LocationCount, SelectedLocation) and the state of
     // the polling cycle (CommActive, MsgPointer, write_message, message_received,
     // DDERowCounter) live in table() and engine().
-    float DragX = 0; // twips
-    float DragY = 0;
     bool ProjectChanged = false;
     bool VSNChanged = false; // the screen changed since it was loaded or saved
     QString CurrentVarnicFile; // full path of the current screen file, "" when none
@@ -78,9 +82,10 @@ public:
     bool building = false; // Modbus request state
     uint8_t Function_code = 0;
     int16_t Nreg = 0;
-    int16_t NumTextLabels = 0; // highest index of the text labels on the screen
+    // DragX, DragY, DragIndex and NumTextLabels are those of layout().
 
     LocationTable& table() { return m_table; }
+    ScreenLayout& layout() { return *m_layout; }
     PollEngine& engine() { return *m_engine; }
     ProjectTree& project() { return m_project; }
 
@@ -148,9 +153,25 @@ public:
     // user chose to save and the save did not happen: the program then stays open.
     bool M_exit_Click();
     // Shows or hides the project window, inverting the menu entry's check mark.
-    void mnuViewProjectWindow_Click();
-    // The toolbar's buttons by index: 2 Start Communication, 3 Stop Communication.
+    void mnuViewProjectWindow_Click() override;
+    // The toolbar's buttons by index 1 to 6 (MainToolbar); the screen is redrawn afterwards.
     void Toolbar1_ButtonClick(int index);
+    // Reads a screen file and builds the screen from it; the screen-file reader fills it in.
+    void OpenVarnicFileBuildScreen(const QString& fileName) override;
+    // Loads the memory map (the symbol tables' loader fills it in).
+    void LoadClass7(const QString& path) override;
+
+    // Screen editing: a press on the background, a name box, a value box or a label; a
+    // double click on a label; a scan check box clicked. Buttons 1 left, 2 right; shift 1 is
+    // Shift alone. Positions are twips inside the pressed control.
+    void Form_MouseDown(int button);
+    void RAM_LOC_VAL_MouseDown(int index, int button, int shift);
+    void lbl_TextInfo_MouseDown(int index, int button, int shift);
+    void lbl_TextInfo_DblClick(int index);
+    void RAM_LOC_CHECK_Click(int index);
+    // Brings the boxes and labels in line with the model: creates the widgets of new
+    // locations and labels (with their texts) and sets every geometry, visibility and look.
+    void syncScreen();
 
     // Applies the live options to the main window: status panels 1 and 3, the main port's
     // line settings and number, and with no screen loaded the window's initial state and the
@@ -167,7 +188,7 @@ public:
     virtual bool mnuSaveProject_Click();
 
     // Background colour of the monitor screen as 0x00BBGGRR.
-    uint32_t backColor() const { return m_backColor; }
+    uint32_t backColor() const { return static_cast<uint32_t>(m_layout->screenColour()); }
     void setBackColor(uint32_t bgr);
     // The client area on which the toolbar, the project window, the boxes and the labels stand;
     // positions on it are the twips positions of the screen.
@@ -183,6 +204,7 @@ public:
     void setMenuEnabled(const QString& menuName, bool enabled) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -201,6 +223,25 @@ private:
     void showProjectTree();
     void restorePlacement();
 
+    // ScreenEditView and MainToolbarHost.
+    void markScreenChanged() override;
+    void startCommunication() override;
+    void stopCommunication() override;
+    std::optional<QString> projectMemoryMap() const override;
+    bool screenChanged() const override { return VSNChanged; }
+    QString currentScreenFile() const override { return CurrentVarnicFile; }
+    void saveScreen() override { M_filesave_Click(0); }
+
+    // Mouse handling of the screen's controls.
+    std::optional<ScreenLayout::ControlRef> controlOf(QObject* object) const;
+    bool screenControlEvent(ScreenLayout::ControlRef control, QWidget* widget, QEvent* event);
+    bool screenAreaEvent(QEvent* event);
+    void beginDrag(ScreenLayout::ControlRef control, QWidget* widget);
+    void finishDrag(const QPoint& screenPos);
+    void syncLocation(int index);
+    void syncLabel(int index);
+    void watch(QWidget* widget);
+
     SettingsStore& m_settings;
     Prompts& m_prompts;
     FileDialogs& m_fileDialogs;
@@ -215,6 +256,17 @@ private:
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
     QHash<QString, QAction*> m_menus; // menu entries and menus by name
-    uint32_t m_backColor = 0;
+    std::unique_ptr<ScreenLayout> m_layout;
+    std::unique_ptr<MainToolbar> m_toolbar;
+    // A left press on a control that may turn into a drag once the mouse moves far enough.
+    struct Press
+    {
+        ScreenLayout::ControlRef control;
+        QPoint local; // inside the control, pixels
+        QPoint global;
+    };
+    std::optional<Press> m_press;
+    bool m_dragging = false;
+    QRubberBand* m_dragOutline = nullptr; // the drag feedback
     bool m_exiting = false;
 };

@@ -16,7 +16,6 @@ class Prompts;
 inline constexpr float kGridTwips = 188; // the screen grid
 inline constexpr float kDropSlackTwips = 50; // a drop closer than this does not move a control
 inline constexpr float kDropBorderTwips = 30; // the border between a box's edge and its inside
-inline constexpr float kTwipsPerPixel = 15; // at 96 dots per inch
 
 // Colours are BGR values as the screen file stores them (0x00BBGGRR); values with the top bit
 // set name a system colour.
