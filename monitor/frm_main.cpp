@@ -606,8 +606,12 @@ void frm_Main::markScreenChanged()
     ShowTitle();
 }
 
-void frm_Main::watch(QWidget* widget)
+void frm_Main::watch(QWidget* widget, std::optional<ScreenLayout::ControlRef> control)
 {
+    if (control) {
+        widget->setProperty(kControlKindProperty, static_cast<int>(control->kind));
+        widget->setProperty(kControlIndexProperty, control->index);
+    }
     widget->installEventFilter(this);
     // The right button belongs to the screen's own handlers.
     widget->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -627,23 +631,19 @@ void frm_Main::syncLocation(int index)
         box->setFont(RAM_LOC_TEXT[0]->font());
         box->setText(boxes.name.text);
         box->setToolTip(boxes.name.toolTip);
-        box->setProperty(kControlKindProperty, static_cast<int>(ScreenLayout::ControlKind::NameBox));
-        box->setProperty(kControlIndexProperty, index);
-        watch(box);
+        watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::NameBox, index});
         return box;
     });
     QLineEdit* value = ensureElement(RAM_LOC_VAL, index, [&] {
         auto* box = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_VAL"), index));
         box->setText(boxes.value.text);
-        box->setProperty(kControlKindProperty, static_cast<int>(ScreenLayout::ControlKind::ValueBox));
-        box->setProperty(kControlIndexProperty, index);
-        watch(box);
+        watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::ValueBox, index});
         return box;
     });
     QCheckBox* check = ensureElement(RAM_LOC_CHECK, index, [&] {
         auto* box = makeControl<QCheckBox>(m_screen, indexedName(QStringLiteral("RAM_LOC_CHECK"), index));
         connect(box, &QCheckBox::clicked, this, [this, index] { RAM_LOC_CHECK_Click(index); });
-        watch(box);
+        watch(box, std::nullopt);
         return box;
     });
 
@@ -668,9 +668,7 @@ void frm_Main::syncLabel(int index)
     const TextLabel& text = m_layout->label(index);
     QLabel* label = ensureElement(lbl_TextInfo, index, [&] {
         auto* created = makeControl<QLabel>(m_screen, indexedName(QStringLiteral("lbl_TextInfo"), index));
-        created->setProperty(kControlKindProperty, static_cast<int>(ScreenLayout::ControlKind::TextLabel));
-        created->setProperty(kControlIndexProperty, index);
-        watch(created);
+        watch(created, ScreenLayout::ControlRef{ScreenLayout::ControlKind::TextLabel, index});
         return created;
     });
     setTwipsGeometry(label, text);

@@ -240,7 +240,8 @@ private:
     void finishDrag(const QPoint& screenPos);
     void syncLocation(int index);
     void syncLabel(int index);
-    void watch(QWidget* widget);
+    // Sends the widget's mouse events to eventFilter, as the given screen control.
+    void watch(QWidget* widget, std::optional<ScreenLayout::ControlRef> control);
 
     SettingsStore& m_settings;
     Prompts& m_prompts;

@@ -27,19 +27,6 @@ template <typename BoxOf> void avoidOverlap(float& top, float& left, int count, 
     }
 }
 
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == u' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 ScreenLayout::ScreenLayout(LocationTable& table, const Options& options, ScreenEditView& view)
@@ -326,7 +313,7 @@ std::optional<QString> ScreenLayout::labelCaption(const QString& answer)
 {
     QString caption = answer;
     caption.replace(u'"', u' ');
-    caption = trimmedBlanks(caption);
+    caption = trimBlanks(caption);
     if (caption.isEmpty()) {
         return std::nullopt;
     }
@@ -378,22 +365,12 @@ std::optional<int> ScreenLayout::addLocation()
     const LocationBoxes& before = location(n - 1);
     LocationBoxes& boxes = createLocation(n);
 
-    float top = before.value.top + boxes.value.height + 10;
-    float left = before.value.left;
-    SnapToGrid(top, left);
-    AvoidValueBoxOverlap(top, left);
-    boxes.value.top = top;
-    boxes.value.left = left;
-    boxes.value.visible = true;
+    placeNewBox(boxes.value, before.value.top + boxes.value.height + 10, before.value.left,
+        &ScreenLayout::AvoidValueBoxOverlap);
     boxes.value.text = QStringLiteral("Value ") + QString::number(n - 1);
-
-    top = boxes.value.top;
-    left = boxes.value.left - before.value.left + before.name.left;
-    SnapToGrid(top, left);
-    AvoidNameBoxOverlap(top, left);
-    boxes.name.top = top;
-    boxes.name.left = left;
-    boxes.name.visible = true;
+    // The name keeps the previous location's offset from its value box.
+    placeNewBox(boxes.name, boxes.value.top, boxes.value.left - before.value.left + before.name.left,
+        &ScreenLayout::AvoidNameBoxOverlap);
     boxes.name.text = QStringLiteral("Name ") + QString::number(n - 1);
 
     placeScanBoxBesideName(n);
@@ -403,6 +380,15 @@ std::optional<int> ScreenLayout::addLocation()
     boxes.value.backColour = kNewBoxColour;
     boxes.name.backColour = kNewBoxColour;
     return n;
+}
+
+void ScreenLayout::placeNewBox(BoxGeometry& box, float top, float left, AvoidOverlap avoid) const
+{
+    SnapToGrid(top, left);
+    (this->*avoid)(top, left);
+    box.top = top;
+    box.left = left;
+    box.visible = true;
 }
 
 int ScreenLayout::addText()

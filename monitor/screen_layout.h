@@ -187,6 +187,9 @@ public:
 
 private:
     BoxGeometry& geometry(ControlRef control);
+    using AvoidOverlap = void (ScreenLayout::*)(float&, float&) const;
+    // Puts a new box at the position, snapped to the grid and moved off the boxes there.
+    void placeNewBox(BoxGeometry& box, float top, float left, AvoidOverlap avoid) const;
     void followNameBox(int i);
 
     LocationTable& m_table;
