@@ -756,6 +756,9 @@ bool frm_Main::eventFilter(QObject* watched, QEvent* event)
 bool frm_Main::screenControlEvent(ScreenLayout::ControlRef control, QWidget* widget, QEvent* event)
 {
     const bool label = control.kind == ScreenLayout::ControlKind::TextLabel;
+    if (m_dragging && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        return true; // another button during a drag: the drag goes on
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
