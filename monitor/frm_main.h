@@ -2,8 +2,10 @@
 
 #include "monitor/address_recheck.h"
 #include "monitor/location_table.h"
+#include "monitor/main_toolbar.h"
 #include "monitor/monitor_view.h"
 #include "monitor/project_tree.h"
+#include "monitor/screen_layout.h"
 #include "platform/file_dialogs.h"
 
 #include <QHash>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -19,6 +22,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QRubberBand;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
@@ -40,7 +44,9 @@ struct ScreenLocation;
 // the status bar, the project window and the menus. It lives from start to exit, owns the
 // location table, the project tree and the polling engine, and drives the main serial port
 // and the three timers of the polling cycle.
-class frm_Main : public QMainWindow, public MonitorView
+// Screen editing: the boxes and labels mirror the ScreenLayout model; their mouse events go
+// through eventFilter to the model's handlers, and Toolbar1's buttons to MainToolbar.
+class frm_Main : public QMainWindow, public MonitorView, private ScreenEditView, private MainToolbarHost
 {
     Q_OBJECT
 public:
@@ -69,8 +75,6 @@ public:
     // The location table (Locations, MaxId, LocationCount, SelectedLocation) and the state of
     // the polling cycle (CommActive, MsgPointer, write_message, message_received,
     // DDERowCounter) live in table() and engine().
-    float DragX = 0; // twips
-    float DragY = 0;
     bool ProjectChanged = false;
     bool VSNChanged = false; // the screen changed since it was loaded or saved
     QString CurrentVarnicFile; // full path of the current screen file, "" when none
@@ -85,9 +89,10 @@ public:
     bool building = false; // Modbus request state
     uint8_t Function_code = 0;
     int16_t Nreg = 0;
-    int16_t NumTextLabels = 0; // highest index of the text labels on the screen
+    // DragX, DragY, DragIndex and NumTextLabels are those of layout().
 
     LocationTable& table() { return m_table; }
+    ScreenLayout& layout() { return *m_layout; }
     PollEngine& engine() { return *m_engine; }
     ProjectTree& project() { return m_project; }
 
@@ -157,9 +162,23 @@ public:
     // user chose to save and the save did not happen: the program then stays open.
     bool M_exit_Click();
     // Shows or hides the project window, inverting the menu entry's check mark.
-    void mnuViewProjectWindow_Click();
-    // The toolbar's buttons by index: 2 Start Communication, 3 Stop Communication.
+    void mnuViewProjectWindow_Click() override;
+    // The toolbar's buttons by index 1 to 6 (MainToolbar); the screen is redrawn afterwards.
     void Toolbar1_ButtonClick(int index);
+    // Loads the memory map (the symbol tables' loader fills it in).
+    void LoadClass7(const QString& path) override;
+
+    // Screen editing: a press on the background, a name box, a value box or a label; a
+    // double click on a label; a scan check box clicked. Buttons 1 left, 2 right; shift 1 is
+    // Shift alone. Positions are twips inside the pressed control.
+    void Form_MouseDown(int button);
+    void RAM_LOC_VAL_MouseDown(int index, int button, int shift);
+    void lbl_TextInfo_MouseDown(int index, int button, int shift);
+    void lbl_TextInfo_DblClick(int index);
+    void RAM_LOC_CHECK_Click(int index);
+    // Brings the boxes and labels in line with the model: creates the widgets of new
+    // locations and labels (with their texts) and sets every geometry, visibility and look.
+    void syncScreen();
 
     // Applies the live options to the main window: status panels 1 and 3, the main port's
     // line settings and number, and with no screen loaded the window's initial state and the
@@ -194,8 +213,9 @@ public:
     };
     Hooks hooks;
 
-    // Opens a screen file and builds the screen from it; failures are reported to the user.
-    void OpenVarnicFileBuildScreen(const QString& FileName);
+    // Opens a screen file and builds the screen from it into layout(); failures are reported
+    // to the user. Open, the recent-screens menu and Refresh Screen come here.
+    void OpenVarnicFileBuildScreen(const QString& FileName) override;
     // Removes every location box and text label but the templates; zeroes the counters, stops
     // the watchdog and closes the main port.
     void UnloadObjects();
@@ -205,14 +225,9 @@ public:
     void M_fileHist_Click(int Index);
     // Puts a screen file at the top of the recent-screens menu.
     void LoadShortCuts(const QString& ActiveFileName);
-    // The boxes of location `index` (name, value, scan check box) and text label `index`, made
-    // from their templates and left hidden; the screen file and Add Location / Add Text use
-    // them.
-    void createLocationBoxes(int index);
-    QLabel* createTextLabel(int index);
 
     // Background colour of the monitor screen as 0x00BBGGRR.
-    uint32_t backColor() const { return m_backColor; }
+    uint32_t backColor() const { return static_cast<uint32_t>(m_layout->screenColour()); }
     void setBackColor(uint32_t bgr);
     // The client area on which the toolbar, the project window, the boxes and the labels stand;
     // positions on it are the twips positions of the screen.
@@ -228,6 +243,7 @@ public:
     void setMenuEnabled(const QString& menuName, bool enabled) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -238,7 +254,7 @@ private:
     // save did not happen (the caller then stops).
     bool offerToSaveScreen();
     void buildLocation(int index, const ScreenLocation& location);
-    void buildTextLabel(int index, const ScreenLabel& label, uint32_t screenColour);
+    void buildTextLabel(const ScreenLabel& label);
     void chooseProtocol(int index);
     void stopPolling();
     void createFileMenuEntries();
@@ -257,6 +273,26 @@ private:
     void showProjectTree();
     void restorePlacement();
 
+    // ScreenEditView and MainToolbarHost.
+    void markScreenChanged() override;
+    void startCommunication() override;
+    void stopCommunication() override;
+    std::optional<QString> projectMemoryMap() const override;
+    bool screenChanged() const override { return VSNChanged; }
+    QString currentScreenFile() const override { return CurrentVarnicFile; }
+    bool saveScreen() override { return M_filesave_Click(0); }
+
+    // Mouse handling of the screen's controls.
+    std::optional<ScreenLayout::ControlRef> controlOf(QObject* object) const;
+    bool screenControlEvent(ScreenLayout::ControlRef control, QWidget* widget, QEvent* event);
+    bool screenAreaEvent(QEvent* event);
+    void beginDrag(ScreenLayout::ControlRef control, QWidget* widget);
+    void finishDrag(const QPoint& screenPos);
+    void syncLocation(int index);
+    void syncLabel(int index);
+    // Sends the widget's mouse events to eventFilter, as the given screen control.
+    void watch(QWidget* widget, std::optional<ScreenLayout::ControlRef> control);
+
     SettingsStore& m_settings;
     Prompts& m_prompts;
     FileDialogs& m_fileDialogs;
@@ -272,6 +308,17 @@ private:
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
     QHash<QString, QAction*> m_menus; // menu entries and menus by name
-    uint32_t m_backColor = 0;
+    std::unique_ptr<ScreenLayout> m_layout;
+    std::unique_ptr<MainToolbar> m_toolbar;
+    // A left press on a control that may turn into a drag once the mouse moves far enough.
+    struct Press
+    {
+        ScreenLayout::ControlRef control;
+        QPoint local; // inside the control, pixels
+        QPoint global;
+    };
+    std::optional<Press> m_press;
+    bool m_dragging = false;
+    QRubberBand* m_dragOutline = nullptr; // the drag feedback
     bool m_exiting = false;
 };

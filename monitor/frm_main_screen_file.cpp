@@ -1,12 +1,12 @@
 // The main window's screen files: opening a screen file and building the screen from it,
 // saving, New Screen, tearing the screen down, and the recent-screens menu with the open
-// dialog. The file format itself is ScreenFile (core); this builds and reads the boxes.
+// dialog. The file format itself is ScreenFile (core); the boxes and labels are built into and
+// saved from the screen model, layout(), and the widgets follow the model through syncScreen().
 
 #include "locations/options.h"
 #include "monitor/frm_main.h"
 #include "monitor/recent_files.h"
 #include "monitor/screen_file.h"
-#include "monitor/screen_geometry.h"
 #include "platform/make_control.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -30,27 +30,7 @@ constexpr int kOfnOverwritePrompt = 0x2;
 constexpr int kOfnHideReadOnly = 0x4;
 constexpr int kOfnFileMustExist = 0x1000;
 
-constexpr uint32_t kRegisterGroupColour = 0xFFFF00; // cyan: head or member of a Modbus register group
-constexpr float kCheckBelowName = 50; // twips from the name box's top to its scan check box's top
 constexpr double kLargestFontSize = 1638;
-const char* const kTextColourProperty = "textColour";
-
-const QString kScreenChangedQuestion = QStringLiteral("The screen was changed. Do you want to save the changes?");
-
-template <typename T> T* element(const std::vector<T*>& controls, int index)
-{
-    return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
-}
-
-// Makes room for element `index` and removes a control that stood there.
-template <typename T> void freeSlot(std::vector<T*>& controls, int index)
-{
-    if (controls.size() <= static_cast<size_t>(index)) {
-        controls.resize(static_cast<size_t>(index) + 1, nullptr);
-    }
-    std::unique_ptr<T> old(controls[static_cast<size_t>(index)]);
-    controls[static_cast<size_t>(index)] = nullptr;
-}
 
 // Removes every element but the template. At once, not deferred: the next screen reuses the
 // names.
@@ -60,53 +40,6 @@ template <typename T> void removeAllButTemplate(std::vector<T*>& controls)
         std::unique_ptr<T> control(controls.back());
         controls.pop_back();
     }
-}
-
-void copyLook(const QWidget* from, QWidget* to)
-{
-    to->setFont(from->font());
-    to->setPalette(from->palette());
-    to->setAutoFillBackground(from->autoFillBackground());
-    to->resize(from->size());
-    to->setToolTip(from->toolTip());
-    to->setFocusPolicy(from->focusPolicy());
-    to->setContextMenuPolicy(from->contextMenuPolicy());
-    to->hide();
-}
-
-QLineEdit* copyBox(const QLineEdit* from, QWidget* parent, const QString& name)
-{
-    auto* box = makeControl<QLineEdit>(parent, name);
-    copyLook(from, box);
-    box->setAlignment(from->alignment());
-    box->setFrame(from->hasFrame());
-    box->setReadOnly(from->isReadOnly());
-    return box;
-}
-
-void setBoxColour(QLineEdit* box, uint32_t bgr)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colorFromBgr(bgr));
-    box->setPalette(palette);
-}
-
-uint32_t bgrOf(const QColor& colour)
-{
-    return static_cast<uint32_t>(colour.red()) | (static_cast<uint32_t>(colour.green()) << 8) |
-        (static_cast<uint32_t>(colour.blue()) << 16);
-}
-
-// A label's text colour as the screen file keeps it: the value it was given, while the label
-// still shows that colour.
-int32_t labelTextColour(const QLabel* label)
-{
-    const QColor shown = label->palette().color(QPalette::WindowText);
-    const QVariant stored = label->property(kTextColourProperty);
-    if (stored.isValid() && colorFromBgr(static_cast<uint32_t>(stored.toInt())) == shown) {
-        return stored.toInt();
-    }
-    return static_cast<int32_t>(bgrOf(shown));
 }
 
 // The file name of a path, for a project node's text.
@@ -148,89 +81,47 @@ void frm_Main::createFileMenuEntries()
 
 // --- Boxes and labels ----------------------------------------------------------------------
 
-void frm_Main::createLocationBoxes(int index)
-{
-    freeSlot(RAM_LOC_VAL, index);
-    freeSlot(RAM_LOC_TEXT, index);
-    freeSlot(RAM_LOC_CHECK, index);
-    RAM_LOC_VAL[static_cast<size_t>(index)] =
-        copyBox(RAM_LOC_VAL[0], screenArea(), indexedName(QStringLiteral("RAM_LOC_VAL"), index));
-    RAM_LOC_TEXT[static_cast<size_t>(index)] =
-        copyBox(RAM_LOC_TEXT[0], screenArea(), indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
-    auto* check = makeControl<QCheckBox>(screenArea(), indexedName(QStringLiteral("RAM_LOC_CHECK"), index));
-    copyLook(RAM_LOC_CHECK[0], check);
-    RAM_LOC_CHECK[static_cast<size_t>(index)] = check;
-}
-
-QLabel* frm_Main::createTextLabel(int index)
-{
-    freeSlot(lbl_TextInfo, index);
-    const QLabel* from = lbl_TextInfo[0];
-    auto* label = makeControl<QLabel>(screenArea(), indexedName(QStringLiteral("lbl_TextInfo"), index));
-    copyLook(from, label);
-    label->setAlignment(from->alignment());
-    label->setFrameStyle(from->frameStyle());
-    lbl_TextInfo[static_cast<size_t>(index)] = label;
-    return label;
-}
-
 void frm_Main::buildLocation(int i, const ScreenLocation& location)
 {
-    createLocationBoxes(i);
     LocationRecord& r = m_table[i];
     r = location.record;
 
-    QLineEdit* value = RAM_LOC_VAL[static_cast<size_t>(i)];
-    setTwipsPosition(value, location.valueLeft, location.valueTop);
-    value->setText(ScreenFile::valuePlaceholder(i));
-    value->show();
-
-    QLineEdit* name = RAM_LOC_TEXT[static_cast<size_t>(i)];
-    name->setText(r.Alias);
-    name->setToolTip(r.ActualVariable);
-    setTwipsPosition(name, location.nameLeft, location.nameTop);
-    name->show();
-
+    LocationBoxes& boxes = m_layout->createLocation(i);
+    boxes.value.left = location.valueLeft;
+    boxes.value.top = location.valueTop;
+    boxes.value.text = ScreenFile::valuePlaceholder(i);
+    boxes.value.visible = true;
+    boxes.name.left = location.nameLeft;
+    boxes.name.top = location.nameTop;
+    boxes.name.text = r.Alias;
+    boxes.name.toolTip = r.ActualVariable;
+    boxes.name.visible = true;
+    boxes.name.italic = r.ScanControl != 0;
     if (location.tag != u'L' && (r.NumReg > 1 || r.CoveredByPrevious)) {
-        setBoxColour(value, kRegisterGroupColour);
-        setBoxColour(name, kRegisterGroupColour);
+        boxes.value.backColour = kRegisterGroupColour;
+        boxes.name.backColour = kRegisterGroupColour;
     }
-
-    // The check box keeps the distance to its name box that the previous pair has (for the
-    // first location: the templates).
-    QCheckBox* check = RAM_LOC_CHECK[static_cast<size_t>(i)];
-    const float checkLeft = location.nameLeft - twipsLeft(RAM_LOC_TEXT[static_cast<size_t>(i - 1)]) +
-        twipsLeft(RAM_LOC_CHECK[static_cast<size_t>(i - 1)]);
-    setTwipsPosition(check, checkLeft, location.nameTop + kCheckBelowName);
-    check->setVisible(m_options.ScanningBox != 0);
-    check->setChecked((r.ScanControl & 1) == 0);
-
-    QFont font = name->font();
-    font.setItalic(r.ScanControl != 0);
-    name->setFont(font);
+    m_layout->placeScanBoxBesideName(i);
+    boxes.check.visible = m_options.ScanningBox != 0;
+    boxes.check.checked = (r.ScanControl & 1) == 0;
 }
 
-void frm_Main::buildTextLabel(int j, const ScreenLabel& source, uint32_t screenColour)
+void frm_Main::buildTextLabel(const ScreenLabel& source)
 {
-    QLabel* label = createTextLabel(j);
-    label->setText(source.caption);
-    setTwipsPosition(label, source.left, source.top);
-    QFont font = label->font();
-    // A name no font can take is replaced by the system font.
-    font.setFamily(source.fontName.trimmed().isEmpty() ? QStringLiteral("System") : source.fontName);
+    TextLabel& label = m_layout->createLabel();
+    label.caption = source.caption;
+    label.left = source.left;
+    label.top = source.top;
+    // Qt takes any font name; an empty one is replaced by the system font. A size outside what
+    // a font can have keeps the template's, so a damaged file cannot hang the renderer.
+    label.font.name = source.fontName.trimmed().isEmpty() ? QStringLiteral("System") : source.fontName;
     if (source.fontSize > 0 && source.fontSize <= kLargestFontSize) {
-        font.setPointSizeF(source.fontSize);
+        label.font.size = source.fontSize;
     }
-    font.setBold(source.bold);
-    font.setItalic(source.italic);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colorFromBgr(static_cast<uint32_t>(source.textColour)));
-    palette.setColor(QPalette::Window, colorFromBgr(screenColour));
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
-    label->setProperty(kTextColourProperty, source.textColour);
-    label->show();
+    label.font.bold = source.bold;
+    label.font.italic = source.italic;
+    label.textColour = source.textColour;
+    label.visible = true;
 }
 
 void frm_Main::UnloadObjects()
@@ -239,9 +130,7 @@ void frm_Main::UnloadObjects()
     removeAllButTemplate(RAM_LOC_VAL);
     removeAllButTemplate(RAM_LOC_CHECK);
     removeAllButTemplate(lbl_TextInfo);
-    m_table.MaxId = 0;
-    NumTextLabels = 0;
-    m_table.LocationCount = 0;
+    m_layout->unloadObjects(); // MaxId, LocationCount and NumTextLabels become 0
     m_engine->MsgPointer = 0;
     tmr_noresponse.setEnabled(false);
     if (Comm.isOpen()) {
@@ -304,8 +193,8 @@ void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
         return;
     }
 
-    const auto screenColour = static_cast<uint32_t>(file.content.screenColour);
-    setBackColor(screenColour);
+    // The screen colour first: the labels take it as their background.
+    setBackColor(static_cast<uint32_t>(file.content.screenColour));
     AddressRecheck recheck(MicroType, hooks.symbols, [this](const QString& question) {
         return m_prompts.message(question, MsgButtons::OkCancel, MsgIcon::Exclamation, kAppTitle) == MsgAnswer::Ok;
     });
@@ -318,14 +207,12 @@ void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
         }
         ++i;
     }
-    int j = 1;
     for (const ScreenLabel& label : file.content.labels) {
-        buildTextLabel(j, label, screenColour);
-        ++j;
+        buildTextLabel(label);
     }
     m_table.MaxId = static_cast<int16_t>(i - 1);
-    NumTextLabels = static_cast<int16_t>(j - 1);
     m_table.LocationCount = m_table.MaxId;
+    syncScreen();
 
     LoadSettings();
     chooseProtocol(file.protocolKind);
@@ -356,25 +243,23 @@ bool frm_Main::SaveScreenFile()
     ScreenFileContent content;
     content.screenColour = static_cast<int32_t>(backColor());
     for (int i = 1; i <= m_table.MaxId; ++i) {
-        const QLineEdit* name = element(RAM_LOC_TEXT, i);
-        const QLineEdit* value = element(RAM_LOC_VAL, i);
+        const LocationBoxes& boxes = m_layout->location(i);
         // A deleted location keeps its index with hidden boxes; it is left out, so the saved
         // screen has no gaps.
-        if (name == nullptr || value == nullptr || name->isHidden()) {
+        if (!boxes.created || !boxes.name.visible) {
             continue;
         }
         const LocationRecord& r = m_table[i];
-        content.locations.push_back({ScreenFile::recordTag(r, m_options.opt_Protocol), r, twipsTop(value),
-            twipsLeft(value), twipsTop(name), twipsLeft(name)});
+        content.locations.push_back({ScreenFile::recordTag(r, m_options.opt_Protocol), r, boxes.value.top,
+            boxes.value.left, boxes.name.top, boxes.name.left});
     }
-    for (int j = 1; j <= NumTextLabels; ++j) {
-        const QLabel* label = element(lbl_TextInfo, j);
-        if (label == nullptr || label->isHidden()) {
+    for (int j = 1; j <= m_layout->NumTextLabels(); ++j) {
+        const TextLabel& label = m_layout->label(j);
+        if (!label.visible) {
             continue;
         }
-        const QFont font = label->font();
-        content.labels.push_back({label->text(), twipsTop(label), twipsLeft(label), font.family(),
-            static_cast<float>(font.pointSizeF()), font.bold(), font.italic(), labelTextColour(label)});
+        content.labels.push_back({label.caption, label.top, label.left, label.font.name,
+            static_cast<float>(label.font.size), label.font.bold, label.font.italic, label.textColour});
     }
     const int error = ScreenFile::write(localPath(CurrentVarnicFile), content);
     if (error != 0) {
@@ -443,7 +328,7 @@ bool frm_Main::offerToSaveScreen()
         return true;
     }
     const MsgAnswer answer =
-        m_prompts.message(kScreenChangedQuestion, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle);
+        m_prompts.message(kSaveChangesQuestion, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle);
     // A save that fails or whose dialog is cancelled stops the caller: the changes stay.
     return answer != MsgAnswer::Yes || M_filesave_Click(0);
 }
@@ -479,11 +364,13 @@ void frm_Main::LoadShortCuts(const QString& ActiveFileName)
 
 void frm_Main::M_fileHist_Click(int Index)
 {
-    const QAction* entry = element(M_fileHist, Index);
-    if (entry == nullptr || !RecentFiles::isEnabled(entry->text())) {
+    if (Index < 0 || Index >= static_cast<int>(M_fileHist.size())) {
         return;
     }
-    const QString path = entry->text();
+    const QString path = M_fileHist[static_cast<size_t>(Index)]->text();
+    if (!RecentFiles::isEnabled(path)) {
+        return;
+    }
     if (!offerToSaveScreen()) {
         return;
     }

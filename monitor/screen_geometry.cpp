@@ -1,48 +1,17 @@
 #include "monitor/screen_geometry.h"
 
+#include "monitor/screen_layout.h"
 #include "monitor/twips.h"
 
 #include <QApplication>
 #include <QPalette>
-#include <QVariant>
 #include <QWidget>
 
-namespace {
-
-const char* const kLeftProperty = "twipsLeft";
-const char* const kTopProperty = "twipsTop";
-
-// The remembered twips value when the widget still stands where it put it, else the pixel
-// position in twips.
-float twipsOf(const QWidget* widget, const char* property, int pixels)
+void setTwipsGeometry(QWidget* widget, const BoxGeometry& box)
 {
-    const QVariant stored = widget->property(property);
-    if (stored.isValid()) {
-        const float twips = stored.toFloat();
-        if (twipsToPixels(twips) == pixels) {
-            return twips;
-        }
-    }
-    return static_cast<float>(pixelsToTwips(pixels));
-}
-
-} // namespace
-
-void setTwipsPosition(QWidget* widget, float left, float top)
-{
-    widget->move(twipsToPixels(left), twipsToPixels(top));
-    widget->setProperty(kLeftProperty, left);
-    widget->setProperty(kTopProperty, top);
-}
-
-float twipsLeft(const QWidget* widget)
-{
-    return twipsOf(widget, kLeftProperty, widget->x());
-}
-
-float twipsTop(const QWidget* widget)
-{
-    return twipsOf(widget, kTopProperty, widget->y());
+    widget->setGeometry(
+        twipsToPixels(box.left), twipsToPixels(box.top), twipsToPixels(box.width), twipsToPixels(box.height));
+    widget->setVisible(box.visible);
 }
 
 QColor colorFromBgr(uint32_t bgr)

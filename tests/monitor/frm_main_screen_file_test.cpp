@@ -84,7 +84,7 @@ protected:
     void expectEmptyScreen() const
     {
         EXPECT_EQ(window->table().MaxId, 0);
-        EXPECT_EQ(window->NumTextLabels, 0);
+        EXPECT_EQ(window->layout().NumTextLabels(), 0);
         EXPECT_EQ(valueBox(1), nullptr);
         EXPECT_EQ(label(1), nullptr);
         EXPECT_NE(valueBox(0), nullptr); // the templates stay
@@ -115,7 +115,7 @@ TEST_F(FrmMainScreenFileTest, OpensTheSampleScreenWithItsBoxesAndLabel)
     EXPECT_EQ(options.opt_parity, 1);
     EXPECT_EQ(window->table().MaxId, 4);
     EXPECT_EQ(window->table().LocationCount, 4);
-    EXPECT_EQ(window->NumTextLabels, 1);
+    EXPECT_EQ(window->layout().NumTextLabels(), 1);
     EXPECT_EQ(window->CurrentVarnicFile, path);
     EXPECT_FALSE(window->VSNChanged);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Varnic for Windows: ") + path);
@@ -319,9 +319,12 @@ TEST_F(FrmMainScreenFileTest, SaveAndReopenLeavesDeletedLocationsOutByteForByte)
     ASSERT_TRUE(prompts.boxes().isEmpty());
     ASSERT_EQ(window->table().MaxId, 4);
     // Location 2 deleted as the location dialog deletes: its boxes hidden, its index kept.
-    for (QWidget* box : std::initializer_list<QWidget*>{nameBox(2), valueBox(2), checkBox(2)}) {
-        box->hide();
-    }
+    LocationBoxes& deleted = window->layout().location(2);
+    deleted.name.visible = false;
+    deleted.value.visible = false;
+    deleted.check.visible = false;
+    window->syncScreen();
+    ASSERT_TRUE(nameBox(2)->isHidden());
     window->table().LocationCount = 3;
     window->VSNChanged = true;
 
