@@ -1,6 +1,7 @@
 #include "monitor/frm_main.h"
 
 #include "locations/options.h"
+#include "monitor/frm_main_project_link.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
 #include "platform/conversions.h"
@@ -124,10 +125,12 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , m_clock(services.clock)
     , m_options(services.options)
     , m_log(services.log)
+    , m_toolWindows(services.toolWindows)
 {
     setObjectName(QStringLiteral("frm_Main"));
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
         services.tmr_noresponse, services.tmr_MsgTimeout, m_table, m_options, *this, m_prompts, m_clock, m_log});
+    createProjectModel();
 
     createScreen();
     createTemplates();
@@ -242,6 +245,7 @@ void frm_Main::createProjectWindow()
     trvProject = makeControl<QTreeWidget>(page, QStringLiteral("trvProject"));
     trvProject->setHeaderHidden(true);
     trvProject->setColumnCount(1);
+    connectProjectWindow();
 }
 
 QMenu* frm_Main::addMenu(const QString& name, const QString& caption)
@@ -295,6 +299,8 @@ void frm_Main::createMenus()
     M_errgen = addMenuEntry(M_Tools, QStringLiteral("M_errgen"), QStringLiteral("Error Generator"));
 
     mnuProject = addMenu(QStringLiteral("mnuProject"), QStringLiteral("&Project"));
+    createProjectMenu();
+    mnuProject->addSeparator();
     mnuViewProjectWindow =
         addMenuEntry(mnuProject, QStringLiteral("mnuViewProjectWindow"), QStringLiteral("View Project Window"));
     mnuViewProjectWindow->setCheckable(true);
@@ -417,24 +423,7 @@ void frm_Main::InitForm()
 
 void frm_Main::InitNewProjectTree()
 {
-    m_project.InitNewProjectTree();
-    showProjectTree();
-}
-
-void frm_Main::showProjectTree()
-{
-    trvProject->clear();
-    QHash<QString, QTreeWidgetItem*> items;
-    for (const ProjectNode& node : m_project.nodes()) {
-        QTreeWidgetItem* parent = items.value(node.parentKey);
-        auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(trvProject);
-        item->setText(0, node.text);
-        item->setData(0, Qt::UserRole, node.key);
-        items.insert(node.key, item);
-    }
-    if (QTreeWidgetItem* root = items.value(ProjectTree::kRootKey)) {
-        root->setExpanded(true);
-    }
+    m_project->InitNewProjectTree();
 }
 
 void frm_Main::InitLocations()
@@ -542,10 +531,8 @@ bool frm_Main::M_filesave_Click(int)
     return true;
 }
 
-bool frm_Main::mnuSaveProject_Click()
-{
-    return true;
-}
+void frm_Main::OpenVarnicFileBuildScreen(const QString&)
+{}
 
 // --- Exit ----------------------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include "monitor/location_table.h"
 #include "monitor/monitor_view.h"
-#include "monitor/project_tree.h"
+#include "monitor/project_model.h"
 #include "platform/file_dialogs.h"
 
 #include <QHash>
@@ -25,11 +25,14 @@ class QTreeWidget;
 class Clock;
 class CommLog;
 class FileDialogs;
+class IdDescriptionFile;
 class PollEngine;
 class Prompts;
 class SerialLine;
 class SettingsStore;
+class SymbolTables;
 class Timer;
+class ToolWindows;
 struct Options;
 
 // The main window: the monitor screen with its location boxes and text labels, the toolbar,
@@ -52,6 +55,8 @@ public:
         Timer& tmr_MsgTimeout;
         Options& options;
         CommLog& log;
+        // The tool windows opened from the project tree; none shows nothing.
+        ToolWindows* toolWindows = nullptr;
     };
 
     // Builds the window and runs the start-up sequence (Form_Load); the caller shows it.
@@ -82,7 +87,11 @@ public:
 
     LocationTable& table() { return m_table; }
     PollEngine& engine() { return *m_engine; }
-    ProjectTree& project() { return m_project; }
+    ProjectModel& project() { return *m_project; }
+    // The loaded memory map and ID description file, which the project loads and the screen,
+    // the location dialog and the options use.
+    SymbolTables& symbols() { return *m_symbols; }
+    IdDescriptionFile& idFile() { return *m_idFile; }
 
     // --- Controls ----------------------------------------------------------------------
     QToolBar* Toolbar1 = nullptr;
@@ -128,6 +137,15 @@ public:
     QAction* mnuLoadParameters = nullptr;
     QAction* M_errgen = nullptr;
     QMenu* mnuProject = nullptr;
+    QAction* mnuOpenProject = nullptr;
+    QAction* mnuSaveProject = nullptr;
+    QAction* mnuNewProject = nullptr;
+    QAction* mnuAddVarnicFile = nullptr;
+    QAction* mnuAddParameterFile = nullptr;
+    QAction* mnuAddGraphFile = nullptr;
+    QAction* mnuAddErrorDiscr = nullptr;
+    QAction* mnuAddIDFile = nullptr;
+    QAction* mnuAddNecMap = nullptr;
     QAction* mnuViewProjectWindow = nullptr;
 
     // --- Procedures --------------------------------------------------------------------
@@ -165,6 +183,32 @@ public:
     // built; until then there is no screen or project that could have changed.
     virtual bool M_filesave_Click(int Index);
     virtual bool mnuSaveProject_Click();
+    // Opens a screen file and builds the screen from it. Nothing until the screen file is built.
+    virtual void OpenVarnicFileBuildScreen(const QString& FileName);
+
+    // --- Project window and Project menu (frm_main_project.cpp) -------------------------
+    bool AddFileToProject(const QString& parent, const QString& FileName);
+    void ReadProject(const QString& FileName);
+    void HandleFile(const QString& path, bool addToProject);
+    void mnuNewProject_Click();
+    void mnuOpenProject_Click();
+    void mnuAddVarnicFile_Click();
+    void mnuAddParameterFile_Click();
+    void mnuAddGraphFile_Click();
+    void mnuAddErrorDiscr_Click();
+    void mnuAddIDFile_Click();
+    void mnuAddNecMap_Click();
+    // Files dropped on the window, the project tab and the project tree (local paths).
+    void Form_OLEDragDrop(const QStringList& files);
+    void sstProject_OLEDragDrop(const QStringList& files);
+    void trvProject_OLEDragDrop(const QStringList& files);
+    // Double click and key press in the tree, on the selected node; 46 is the Delete key.
+    void trvProject_DblClick();
+    void trvProject_KeyDown(int KeyCode);
+    // A click on a recent project, Index 0 to 3.
+    void M_fileHistPrj_Click(int Index);
+    // Puts a project file at the top of the recent-projects menu.
+    void LoadShortCutsPrj(const QString& ActiveFileName);
 
     // Background colour of the monitor screen as 0x00BBGGRR.
     uint32_t backColor() const { return m_backColor; }
@@ -185,20 +229,28 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class ProjectLink;
+
     void LoadSettings();
     bool writeExitSettings();
     void createScreen();
     void createTemplates();
     void createToolbar();
     void createStatusBar();
+    void createProjectModel();
     void createProjectWindow();
+    void connectProjectWindow();
+    void createProjectMenu();
     void createMenus();
     QMenu* addMenu(const QString& name, const QString& caption);
     QAction* addMenuEntry(QMenu* menu, const QString& name, const QString& caption);
     void showProjectWindow(bool visible);
-    void showProjectTree();
+    QString selectedProjectKey() const;
     void restorePlacement();
 
     SettingsStore& m_settings;
@@ -209,7 +261,11 @@ private:
     CommLog& m_log;
 
     LocationTable m_table;
-    ProjectTree m_project;
+    ToolWindows* m_toolWindows;
+    std::unique_ptr<ProjectLink> m_projectLink;
+    std::unique_ptr<SymbolTables> m_symbols;
+    std::unique_ptr<IdDescriptionFile> m_idFile;
+    std::unique_ptr<ProjectModel> m_project;
     std::unique_ptr<PollEngine> m_engine;
 
     QWidget* m_screen = nullptr;

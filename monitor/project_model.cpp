@@ -219,7 +219,7 @@ bool ProjectModel::ReadProject(const QString& FileName)
         return false;
     }
     setRootText(StripFileFromPath(FileName));
-    m_projectChanged = false;
+    setProjectChanged(false);
     m_host.LoadShortCutsPrj(FileName);
     const QString idFile = firstFile(kIdCategory);
     if (!idFile.isEmpty()) {
@@ -290,7 +290,7 @@ bool ProjectModel::oneFileFree(const QString& category, OneFileSource source)
 
 bool ProjectModel::askSaveChangedProject()
 {
-    if (!m_projectChanged) {
+    if (!ProjectChanged()) {
         return true;
     }
     const MsgAnswer answer = m_prompts.message(QStringLiteral("Project has changed. Save Project ?"),
@@ -317,7 +317,7 @@ void ProjectModel::newProject()
         return;
     }
     InitNewProjectTree();
-    m_projectChanged = false;
+    setProjectChanged(false);
     m_idFile.ReadIDItems(m_host.orlexIdDefinition());
 }
 
@@ -360,7 +360,7 @@ bool ProjectModel::saveProject()
         return false;
     }
     setRootText(StripFileFromPath(fileName));
-    m_projectChanged = false;
+    setProjectChanged(false);
     m_host.LoadShortCutsPrj(fileName);
     return true;
 }
@@ -416,7 +416,7 @@ void ProjectModel::addFromMenu(const QString& category, FileDialogState& dialog)
     } else if (category == kMemoryMapCategory) {
         m_symbols.LoadClass7(fileName);
     }
-    m_projectChanged = true;
+    setProjectChanged(true);
 }
 
 void ProjectModel::openRecentProject(const QString& FileName)
@@ -425,7 +425,7 @@ void ProjectModel::openRecentProject(const QString& FileName)
         return;
     }
     ReadProject(FileName);
-    m_projectChanged = false;
+    setProjectChanged(false);
 }
 
 void ProjectModel::dropOnWindow(const QStringList& paths)
@@ -448,7 +448,7 @@ void ProjectModel::HandleFile(const QString& path, bool addToProject)
     if (kind == u"vsn") {
         if (addToProject) {
             AddFileToProject(kScreenCategory, path);
-            m_projectChanged = true;
+            setProjectChanged(true);
         } else if (askSaveChangedScreen()) {
             m_host.OpenVarnicFileBuildScreen(path);
         }
@@ -457,18 +457,18 @@ void ProjectModel::HandleFile(const QString& path, bool addToProject)
             AddFileToProject(kMemoryMapCategory, path);
             // Loaded as "Add Memory Layout" loads it, so the map's own type decides the reader.
             m_symbols.LoadClass7(path);
-            m_projectChanged = true;
+            setProjectChanged(true);
         }
     } else if (kind == u"par" || kind == u"grp") {
         AddFileToProject(kind, path);
-        m_projectChanged = true;
+        setProjectChanged(true);
     } else if (kind == u"erc" || kind == u"ids") {
         if (oneFileFree(kind, OneFileSource::Drop)) {
             AddFileToProject(kind, path);
             if (kind == u"ids") {
                 m_idFile.ReadIDItems(path);
             }
-            m_projectChanged = true;
+            setProjectChanged(true);
         }
     } else if (kind == u"prj") {
         if (askSaveChangedProject()) {
@@ -530,7 +530,7 @@ void ProjectModel::deleteKey(const QString& key)
         return;
     }
     removeSubtree(key);
-    m_projectChanged = true;
+    setProjectChanged(true);
 }
 
 void ProjectModel::addNode(const QString& parentKey, const QString& key, const QString& text)

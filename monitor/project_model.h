@@ -55,13 +55,17 @@ public:
     virtual void expandNode(const QString& key) = 0;
 };
 
-// What the project needs of the rest of the main window: the current screen, the recent-project
-// menu, the Options window's default ID file, the polling state and the tool windows that a
-// double click on a file opens. Implemented by the main window and by a fake in tests.
+// What the project needs of the rest of the main window: its ProjectChanged flag, the current
+// screen, the recent-project menu, the Options window's default ID file, the polling state and
+// the tool windows that a double click on a file opens. Implemented by the main window and by a
+// fake in tests.
 class ProjectHost
 {
 public:
     virtual ~ProjectHost() = default;
+    // The tree was changed since the project was made new, read or saved.
+    virtual bool ProjectChanged() const = 0;
+    virtual void setProjectChanged(bool changed) = 0;
     virtual bool VSNChanged() const = 0;
     virtual void setVSNChanged(bool changed) = 0;
     // Save of the current screen (Save, not Save as); false when it failed or was cancelled.
@@ -106,8 +110,8 @@ public:
     QString rootText() const;
     bool isCategoryKey(const QString& key) const;
 
-    bool ProjectChanged() const { return m_projectChanged; }
-    void setProjectChanged(bool changed) { m_projectChanged = changed; }
+    bool ProjectChanged() const { return m_host.ProjectChanged(); }
+    void setProjectChanged(bool changed) { m_host.setProjectChanged(changed); }
 
     void InitNewProjectTree();
     // Adds a file node under the category `parent` (any letter case); false after a reported failure.
@@ -162,5 +166,4 @@ private:
     ProjectHost& m_host;
     ProjectTreeView* m_view = nullptr;
     std::vector<ProjectNode> m_nodes;
-    bool m_projectChanged = false;
 };

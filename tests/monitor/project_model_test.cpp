@@ -21,6 +21,8 @@ namespace {
 class FakeProjectHost : public ProjectHost
 {
 public:
+    bool ProjectChanged() const override { return projectChanged; }
+    void setProjectChanged(bool changed) override { projectChanged = changed; }
     bool VSNChanged() const override { return vsnChanged; }
     void setVSNChanged(bool changed) override
     {
@@ -44,6 +46,7 @@ public:
     void showParameterWriter() override { calls.append(QStringLiteral("frmWriteParameters ") + ParameterFile); }
     void showGraphWindow() override { calls.append(QStringLiteral("frmGraphic ") + GraphicFile); }
 
+    bool projectChanged = false;
     bool vsnChanged = false;
     bool screenSaves = true;
     bool commActive = false;
