@@ -168,12 +168,13 @@ TEST_F(ProjectModelTest, AProjectFileReadsBackByteForByte)
         kEmptyProjectLines +
             QStringList{u'"' + ids + u'"', QStringLiteral("\"C:\\j\\b.vsn\""), QStringLiteral("\"C:\\j\\p.par\""),
                 u'"' + map + u'"', QStringLiteral("\"C:\\j\\t.grp\""), QStringLiteral("\"C:\\j\\e.erc\""),
-                QStringLiteral("\"C:\\j\\a.vsn\"")});
+                QStringLiteral("\"C:\\j,k\\a.vsn\"")});
     ASSERT_TRUE(project.ReadProject(original));
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(project.rootText(), QStringLiteral("job.prj"));
-    EXPECT_EQ(
-        filesOf(QStringLiteral("vsn")), QStringList({QStringLiteral("C:\\j\\b.vsn"), QStringLiteral("C:\\j\\a.vsn")}));
+    // A comma inside the quotes belongs to the path.
+    EXPECT_EQ(filesOf(QStringLiteral("vsn")),
+        QStringList({QStringLiteral("C:\\j\\b.vsn"), QStringLiteral("C:\\j,k\\a.vsn")}));
     EXPECT_EQ(project.firstFile(QStringLiteral("lst")), map);
     EXPECT_EQ(project.firstFile(QStringLiteral("ids")), ids);
     EXPECT_EQ(host.recentProjects, QStringList{original});
