@@ -25,6 +25,10 @@ class QTreeWidget;
 class Clock;
 class CommLog;
 class FileDialogs;
+class IdDescriptionFile;
+class OptionsApply;
+class SymbolTables;
+class frm_Options;
 class PollEngine;
 class Prompts;
 class SerialLine;
@@ -83,6 +87,11 @@ public:
     LocationTable& table() { return m_table; }
     PollEngine& engine() { return *m_engine; }
     ProjectTree& project() { return m_project; }
+    // The Options window, loaded hidden with the main window and kept until the end.
+    frm_Options& optionsWindow() { return *m_optionsWindow; }
+    // The loaded memory map and ID description file.
+    SymbolTables& symbols() { return *m_symbols; }
+    IdDescriptionFile& idFile() { return *m_idFile; }
 
     // --- Controls ----------------------------------------------------------------------
     QToolBar* Toolbar1 = nullptr;
@@ -152,11 +161,9 @@ public:
     // The toolbar's buttons by index: 2 Start Communication, 3 Stop Communication.
     void Toolbar1_ButtonClick(int index);
 
-    // Applies the live options to the main window: status panels 1 and 3, the main port's
-    // line settings and number, and with no screen loaded the window's initial state and the
-    // Tools menu. Start-up runs it where the options are applied; the Options window's apply
-    // (storing the options, loading the memory map and the ID file) completes it here.
-    void applyOptions();
+    // File menu "Options": the port option that matches the port number, then the Options
+    // window, modal.
+    void M_options_Click();
 
     // Save of the screen (File menu "Save Varnic File", index 0, and "Save Varnic File as",
     // index 1) and of the project (Project menu "Save Project File"). Each returns true when
@@ -211,6 +218,13 @@ private:
     LocationTable m_table;
     ProjectTree m_project;
     std::unique_ptr<PollEngine> m_engine;
+
+    class OptionsLink;
+    std::unique_ptr<OptionsLink> m_optionsLink;
+    std::unique_ptr<SymbolTables> m_symbols;
+    std::unique_ptr<IdDescriptionFile> m_idFile;
+    std::unique_ptr<OptionsApply> m_optionsApply;
+    frm_Options* m_optionsWindow = nullptr;
 
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
