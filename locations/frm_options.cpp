@@ -36,6 +36,21 @@ void chooseMember(QButtonGroup* group, int index)
     group->setExclusive(true);
 }
 
+// A frame with its controls one below the other.
+QGroupBox* createFrame(QWidget* parent, const QString& caption)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    new QVBoxLayout(frame);
+    return frame;
+}
+
+QCheckBox* addCheckBox(QGroupBox* frame, const QString& name, const QString& caption)
+{
+    auto* box = makeControl<QCheckBox>(frame, name, caption);
+    frame->layout()->addWidget(box);
+    return box;
+}
+
 // The text a folder browser hands back ends at its first NUL character.
 QString folderText(const QString& folder)
 {
@@ -86,13 +101,12 @@ QPushButton* frm_Options::makeButton(QWidget* parent, const QString& name, const
 QGroupBox* frm_Options::createOptionGroup(QWidget* parent, const QString& caption, const QString& name,
     const QStringList& captions, std::vector<QRadioButton*>& members, QButtonGroup*& group)
 {
-    auto* frame = new QGroupBox(caption, parent);
-    auto* layout = new QVBoxLayout(frame);
+    QGroupBox* frame = createFrame(parent, caption);
     group = new QButtonGroup(this);
     for (int i = 0; i < captions.size(); ++i) {
         auto* member = makeControl<QRadioButton>(frame, indexedName(name, i), captions[i]);
         group->addButton(member, i);
-        layout->addWidget(member);
+        frame->layout()->addWidget(member);
         members.push_back(member);
     }
     return frame;
@@ -132,47 +146,34 @@ QWidget* frm_Options::createCommunicationTab()
                         {QStringLiteral("One"), QStringLiteral("Two")}, opt_stop, m_stopGroup),
         2, 0);
 
-    auto* timeout = new QGroupBox(QStringLiteral("Message Timeout"), tab);
-    auto* timeoutLayout = new QVBoxLayout(timeout);
+    QGroupBox* timeout = createFrame(tab, QStringLiteral("Message Timeout"));
     sld_MsgTimeout = makeControl<QSlider>(timeout, QStringLiteral("sld_MsgTimeout"), Qt::Horizontal);
     sld_MsgTimeout->setRange(1, 20);
     sld_MsgTimeout->setPageStep(5);
     sld_MsgTimeout->setSingleStep(1);
     sld_MsgTimeout->setValue(3);
-    timeoutLayout->addWidget(sld_MsgTimeout);
+    timeout->layout()->addWidget(sld_MsgTimeout);
     grid->addWidget(timeout, 2, 1);
 
-    auto* logging = new QGroupBox(QStringLiteral("Logging"), tab);
-    auto* loggingLayout = new QVBoxLayout(logging);
-    chk_GeneralLogging.push_back(makeControl<QCheckBox>(
-        logging, indexedName(QStringLiteral("chk_GeneralLogging"), 0), QStringLiteral("File Logging")));
-    chk_GeneralLogging.push_back(makeControl<QCheckBox>(
-        logging, indexedName(QStringLiteral("chk_GeneralLogging"), 1), QStringLiteral("DDE Support")));
-    for (QCheckBox* member : chk_GeneralLogging) {
-        loggingLayout->addWidget(member);
-    }
+    QGroupBox* logging = createFrame(tab, QStringLiteral("Logging"));
+    chk_GeneralLogging = {
+        addCheckBox(logging, indexedName(QStringLiteral("chk_GeneralLogging"), 0), QStringLiteral("File Logging")),
+        addCheckBox(logging, indexedName(QStringLiteral("chk_GeneralLogging"), 1), QStringLiteral("DDE Support"))};
     grid->addWidget(logging, 2, 2);
 
-    auto* errors = new QGroupBox(QStringLiteral("Communication Errors"), tab);
-    auto* errorsLayout = new QVBoxLayout(errors);
-    chk_DisableCommErrors = makeControl<QCheckBox>(
-        errors, QStringLiteral("chk_DisableCommErrors"), QStringLiteral("Ignore Communication Errors"));
-    errorsLayout->addWidget(chk_DisableCommErrors);
+    QGroupBox* errors = createFrame(tab, QStringLiteral("Communication Errors"));
+    chk_DisableCommErrors =
+        addCheckBox(errors, QStringLiteral("chk_DisableCommErrors"), QStringLiteral("Ignore Communication Errors"));
     grid->addWidget(errors, 3, 0);
 
-    auto* initial = new QGroupBox(QStringLiteral("Initial Value Setting"), tab);
-    auto* initialLayout = new QVBoxLayout(initial);
-    chkClearAllValues = makeControl<QCheckBox>(
+    QGroupBox* initial = createFrame(tab, QStringLiteral("Initial Value Setting"));
+    chkClearAllValues = addCheckBox(
         initial, QStringLiteral("chkClearAllValues"), QStringLiteral("Clear all values at start of communication"));
-    initialLayout->addWidget(chkClearAllValues);
     grid->addWidget(initial, 3, 1, 1, 2);
 
-    auto* gridFrame = new QGroupBox(QStringLiteral("Grid"), tab);
-    auto* gridLayout = new QVBoxLayout(gridFrame);
-    ScanningBox = makeControl<QCheckBox>(gridFrame, QStringLiteral("ScanningBox"), QStringLiteral("Scanning box"));
-    chkGridOn = makeControl<QCheckBox>(gridFrame, QStringLiteral("chkGridOn"), QStringLiteral("Grid  on"));
-    gridLayout->addWidget(ScanningBox);
-    gridLayout->addWidget(chkGridOn);
+    QGroupBox* gridFrame = createFrame(tab, QStringLiteral("Grid"));
+    ScanningBox = addCheckBox(gridFrame, QStringLiteral("ScanningBox"), QStringLiteral("Scanning box"));
+    chkGridOn = addCheckBox(gridFrame, QStringLiteral("chkGridOn"), QStringLiteral("Grid  on"));
     grid->addWidget(gridFrame, 4, 0);
 
     frmMicro = createOptionGroup(tab, QStringLiteral("Microprocessor"), QStringLiteral("MicroSelect"),

@@ -3,6 +3,7 @@
 #include "locations/id_description_file.h"
 #include "locations/symbol_tables.h"
 #include "monitor/monitor_view.h"
+#include "monitor/setting_keys.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 #include "platform/serial_line.h"
@@ -12,9 +13,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kCommunication = QStringLiteral("Communication");
-const QString kPaths = QStringLiteral("Paths");
 
 struct ProtocolPreset
 {
@@ -73,13 +71,13 @@ OptionsApply::Result OptionsApply::storeAndApply()
 
     // Baud rate. It is stored before the port check, so a rejected port keeps it.
     if (inRange(o.opt_Baudrate, 0, 5)) {
-        m_settings.setValue(kCommunication, QStringLiteral("Baudrate"), numberText(o.opt_Baudrate));
+        SettingKeys::Baudrate.write(m_settings, numberText(o.opt_Baudrate));
     }
 
     // Port: COM1 to COM4 by their option, any other port by its number.
     if (inRange(o.opt_CommPort, 0, 3)) {
         o.ComPortNumber = wholeText(o.opt_CommPort + 1);
-        m_settings.setValue(kCommunication, QStringLiteral("Commport"), o.ComPortNumber);
+        SettingKeys::Commport.write(m_settings, o.ComPortNumber);
     } else if (o.opt_CommPort == 4) {
         const double n = leadingNumber(o.ComPortNumber);
         if (!(n >= kLowestPort && n <= kHighestPort)) {
@@ -89,40 +87,40 @@ OptionsApply::Result OptionsApply::storeAndApply()
             return Result::PortRejected;
         }
         // A fraction is stored as typed ("5.5"); the port itself gets the rounded number below.
-        m_settings.setValue(kCommunication, QStringLiteral("Commport"), shortestText(n));
+        SettingKeys::Commport.write(m_settings, shortestText(n));
     }
 
     if (inRange(o.opt_parity, 0, 2)) {
-        m_settings.setValue(kCommunication, QStringLiteral("Parity"), numberText(o.opt_parity));
+        SettingKeys::Parity.write(m_settings, numberText(o.opt_parity));
     }
     if (inRange(o.opt_stop, 0, 1)) {
-        m_settings.setValue(kCommunication, QStringLiteral("StopBits"), numberText(o.opt_stop));
+        SettingKeys::StopBits.write(m_settings, numberText(o.opt_stop));
     }
 
     // Microprocessor: any choice other than the first three is Renesas.
     m_view.setMicroType(static_cast<int16_t>(inRange(o.MicroSelect, 0, 2) ? o.MicroSelect : 3));
 
-    m_settings.setValue(kCommunication, QStringLiteral("ExcelPath"), o.txt_PathToExcel);
-    m_settings.setValue(kCommunication, QStringLiteral("IgnoreErrors"), wholeText(o.chk_DisableCommErrors));
-    m_settings.setValue(kCommunication, QStringLiteral("FileLogging"), wholeText(o.chk_GeneralLogging[0]));
-    m_settings.setValue(kCommunication, QStringLiteral("DDELogging"), wholeText(o.chk_GeneralLogging[1]));
-    m_settings.setValue(kCommunication, QStringLiteral("MsgTimeout"), wholeText(o.sld_MsgTimeout));
-    m_settings.setValue(kCommunication, QStringLiteral("Scanning"), wholeText(o.ScanningBox));
-    m_settings.setValue(kCommunication, QStringLiteral("Microprocessor"), wholeText(m_view.MicroType()));
+    SettingKeys::ExcelPath.write(m_settings, o.txt_PathToExcel);
+    SettingKeys::IgnoreErrors.write(m_settings, wholeText(o.chk_DisableCommErrors));
+    SettingKeys::FileLogging.write(m_settings, wholeText(o.chk_GeneralLogging[0]));
+    SettingKeys::DDELogging.write(m_settings, wholeText(o.chk_GeneralLogging[1]));
+    SettingKeys::MsgTimeout.write(m_settings, wholeText(o.sld_MsgTimeout));
+    SettingKeys::Scanning.write(m_settings, wholeText(o.ScanningBox));
+    SettingKeys::Microprocessor.write(m_settings, wholeText(m_view.MicroType()));
 
-    m_settings.setValue(kPaths, QStringLiteral("LogPath"), o.txt_LogPath);
-    m_settings.setValue(kPaths, QStringLiteral("OrlexIDDefPath"), o.txt_OrlexIDDef);
-    m_settings.setValue(kPaths, QStringLiteral("DatabaseFiles"), o.txt_databasefiles);
-    m_settings.setValue(kPaths, QStringLiteral("MemoryDefPath"), o.txt_MapFile);
+    SettingKeys::LogPath.write(m_settings, o.txt_LogPath);
+    SettingKeys::OrlexIDDefPath.write(m_settings, o.txt_OrlexIDDef);
+    SettingKeys::DatabaseFiles.write(m_settings, o.txt_databasefiles);
+    SettingKeys::MemoryDefPath.write(m_settings, o.txt_MapFile);
 
     if (inRange(o.opt_Protocol, 0, 2)) {
-        m_settings.setValue(kCommunication, QStringLiteral("Protocol"), numberText(o.opt_Protocol));
+        SettingKeys::Protocol.write(m_settings, numberText(o.opt_Protocol));
         m_monitor.setPanelText(3, protocolPanelText(o.opt_Protocol));
     }
 
     // The port settings are shown and set from what was just stored.
-    const int baud = 1200 << storedIndex(QStringLiteral("Baudrate"), 5, o.opt_Baudrate);
-    const int stopBits = storedIndex(QStringLiteral("StopBits"), 1, o.opt_stop) + 1;
+    const int baud = 1200 << storedIndex(SettingKeys::Baudrate, 5, o.opt_Baudrate);
+    const int stopBits = storedIndex(SettingKeys::StopBits, 1, o.opt_stop) + 1;
     const char parity = o.parityLetter();
     m_monitor.setPanelText(1,
         QStringLiteral("COM") + o.ComPortNumber + u',' + numberText(baud) + u',' + QChar::fromLatin1(parity) +
@@ -206,10 +204,10 @@ QString OptionsApply::protocolPanelText(int protocol)
     }
 }
 
-int OptionsApply::storedIndex(const QString& key, int highest, int fallback) const
+int OptionsApply::storedIndex(const SettingKey& key, int highest, int fallback) const
 {
     // Only a hand-edited store holds an index outside its group here; the chosen one is used then.
-    const double n = roundHalfEven(leadingNumber(m_settings.value(kCommunication, key)));
+    const double n = roundHalfEven(leadingNumber(key.read(m_settings)));
     if (n >= 0 && n <= highest) {
         return static_cast<int>(n);
     }

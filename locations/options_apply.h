@@ -11,6 +11,7 @@ class MonitorView;
 class Prompts;
 class SerialLine;
 class SettingsStore;
+struct SettingKey;
 class SymbolTables;
 
 // What applying the options needs of the main window beyond its status bar and menus: the
@@ -84,8 +85,8 @@ public:
     static QString protocolPanelText(int protocol);
 
 private:
-    // The index stored under `key` of section "Communication" (0 to `highest`).
-    int storedIndex(const QString& key, int highest, int fallback) const;
+    // The index stored under `key` (0 to `highest`).
+    int storedIndex(const SettingKey& key, int highest, int fallback) const;
 
     Options& m_options;
     SettingsStore& m_settings;
