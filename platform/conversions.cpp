@@ -312,6 +312,25 @@ struct Token
     QString literal;
 };
 
+// The locale's long time format without its time-zone part: the system's long time ("ttttt")
+// is hours, minutes, seconds and the AM/PM mark, never a zone name.
+QString longTimeFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'') {
+            quoted = !quoted;
+        }
+        if (!quoted && c == u't') {
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
 } // namespace
 
 QString formatDateTime(const QDateTime& when, const QString& pattern, const QLocale& locale)
@@ -324,7 +343,7 @@ QString formatDateTime(const QDateTime& when, const QString& pattern, const QLoc
         return locale.toString(when.date(), QLocale::ShortFormat);
     }
     if (lower == u"long time") {
-        return locale.toString(when.time(), QLocale::LongFormat);
+        return locale.toString(when.time(), longTimeFormat(locale));
     }
     if (lower == u"short time") {
         return locale.toString(when.time(), QStringLiteral("HH:mm"));

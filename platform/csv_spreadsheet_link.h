@@ -21,7 +21,7 @@ public:
     void close() override;
     bool isOpen() const override;
 
-    void setFolder(const QString& folder);
+    void setFolder(const QString& folder) override;
     QString filePath() const;
     QString cell(int row, int column) const;
 

@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+// Flags of a file dialog, with the classic values that stored settings and callers use.
+inline constexpr int kFlagOverwritePrompt = 0x2;
+inline constexpr int kFlagHideReadOnly = 0x4;
+inline constexpr int kFlagPathMustExist = 0x800;
+inline constexpr int kFlagFileMustExist = 0x1000;
+
 // The state of one named file dialog (the screen-file dialog, the project dialog, ...): the
 // owner keeps it between uses, so the start folder and the last file name carry over. The
 // start folder is kept verbatim, also when it is a Windows path; the dialog maps it only when

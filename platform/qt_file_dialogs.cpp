@@ -31,6 +31,10 @@ bool QtFileDialogs::show(FileDialogState& state, bool save)
     QFileDialog dialog(m_parent, state.dialogTitle);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A save dialog asks before replacing a file only when its owner asked for that.
+    if (save && (state.flags & kFlagOverwritePrompt) == 0) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
     const QStringList filters = qtFilterFromClassic(state.filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

@@ -14,4 +14,6 @@ public:
     virtual bool poke(int row, int column, const QString& text) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // The folder of the log files; a link that keeps its sheet as a file keeps it there.
+    virtual void setFolder(const QString& folder) { (void)folder; }
 };

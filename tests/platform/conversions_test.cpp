@@ -130,6 +130,14 @@ TEST(ConversionsTest, DatePatternsUseEnglishNamesAndMinutesAfterHours)
         formatDateTime(when, QStringLiteral("Short Date"), german), german.toString(when.date(), QLocale::ShortFormat));
 }
 
+TEST(ConversionsTest, LongTimeIsTheLocaleTimeWithSecondsAndNoZone)
+{
+    const QDateTime when(QDate(2017, 3, 3), QTime(14, 5, 9));
+    EXPECT_EQ(formatDateTime(when, QStringLiteral("Long Time"), QLocale(QLocale::German)), QStringLiteral("14:05:09"));
+    EXPECT_EQ(formatDateTime(when, QStringLiteral("Long Time"), QLocale(QLocale::English, QLocale::UnitedStates)),
+        QStringLiteral("2:05:09 PM"));
+}
+
 TEST(ConversionsTest, ErrorDescriptions)
 {
     EXPECT_EQ(errorDescription(53), QStringLiteral("File not found"));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The simulator's command line: the protocol to speak, the bus or slave addresses to answer
+// as, the data file and the controller memory page write codes. Read once by main.cpp and
+// handed to the responder it makes.
+struct SimConfig
+{
+    QString protocol = QStringLiteral("orlex");
+    QStringList addresses; // as given; each responder reads them in its own form
+    QString dataFile;
+    QMap<uint8_t, uint16_t> pageCodes; // page (address high byte) -> write code
+    bool verbose = false;
+    bool watchStdin = false;
+    bool helpRequested = false; // parse() then gives the help text as its message
+
+    // Parses the arguments (argv[0] first); false with a message for the user.
+    bool parse(const QStringList& arguments, QString& error);
+};
