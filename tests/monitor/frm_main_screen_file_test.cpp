@@ -1,3 +1,5 @@
+#include "locations/frm_options.h"
+#include "locations/symbol_tables.h"
 #include "platform/make_control.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/file_size_limit.h"
@@ -7,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -516,4 +519,24 @@ TEST_F(FrmMainScreenFileTest, UnloadObjectsOnAnEmptyScreenClosesThePort)
     expectEmptyScreen();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(watchdog.isActive());
+}
+
+TEST_F(FrmMainScreenFileTest, AddressesAreRecheckedInTheAppliedMemoryMap)
+{
+    options.txt_MapFile = fixturePath(QStringLiteral("atmega_lf.map"));
+    window->optionsWindow().cmd_OptionsOk_Click();
+    const QString path = writeScreen(QStringLiteral("mapped.vsn"),
+        screenWith({memoryRecord(1, "swTemp", "F100"), memoryRecord(2, "counter", "F101")}));
+
+    prompts.answer(MsgAnswer::Ok);
+    window->OpenVarnicFileBuildScreen(path);
+
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(
+        prompts.lastMessage().text, QStringLiteral("Addresses are not corresponding with MAP file. Adapt addresses ?"));
+    EXPECT_EQ(window->table()[1].Address, QStringLiteral("F103"));
+    EXPECT_EQ(window->table()[2].Address, QStringLiteral("F101"));
+    // The options reloaded from the store keep the map loaded and the choice locked.
+    EXPECT_GT(window->symbols().FirstFreeAtmelByteAdr(), 0);
+    EXPECT_FALSE(window->optionsWindow().frmMicro->isEnabled());
 }
