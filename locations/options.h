@@ -36,6 +36,8 @@ struct Options
     int stopBits() const { return opt_stop + 1; }
     bool fileLogging() const { return chk_GeneralLogging[0] != 0; }
     bool ddeSupport() const { return chk_GeneralLogging[1] != 0; }
+
+    bool operator==(const Options&) const = default;
 };
 
 inline constexpr int kProtocolVarnic = 0;

@@ -1,6 +1,9 @@
 #include "monitor/frm_main.h"
 
+#include "locations/frm_options.h"
+#include "locations/id_description_file.h"
 #include "locations/options.h"
+#include "locations/options_apply.h"
 #include "locations/symbol_tables.h"
 #include "monitor/frm_main_project_link.h"
 #include "monitor/recent_files.h"
@@ -161,6 +164,45 @@ template <typename T> T* element(const std::vector<T*>& controls, int index)
 
 } // namespace
 
+// The main window's side of applying the options and of loading the memory map and the ID
+// description file: MicroType, the screen, the project's first files and the Options window's
+// microprocessor choice.
+class frm_Main::OptionsLink : public OptionsApplyView, public SymbolTablesView, public IdDescriptionView
+{
+public:
+    explicit OptionsLink(frm_Main& main)
+        : m_main(main)
+    {}
+
+    int16_t MicroType() const override { return m_main.MicroType; }
+    void setMicroType(int16_t microType) override { m_main.MicroType = microType; }
+    int16_t MaxId() const override { return m_main.m_table.MaxId; }
+    void InitForm() override { m_main.InitForm(); }
+    void InitLocations() override { m_main.InitLocations(); }
+    QString firstProjectFile(const QString& categoryKey) const override
+    {
+        return m_main.m_project->firstFile(categoryKey);
+    }
+    void chooseMicroSelect(int member) override { m_main.m_optionsWindow->chooseMicroSelect(member); }
+    void setMicroChoiceLocked(bool locked) override { m_main.m_optionsWindow->setMicroChoiceLocked(locked); }
+    void setRefreshScreenEnabled(bool enabled) override
+    {
+        // Toolbar button 6 follows the loaded map; the toolbar is made after the symbol tables.
+        if (m_main.Toolbar1 == nullptr) {
+            return;
+        }
+        const QString key = toolbarButtons()[kButtonRefreshScreen - 1].key;
+        if (QAction* refresh = m_main.Toolbar1->findChild<QAction*>(key)) {
+            refresh->setEnabled(enabled);
+        }
+    }
+    // The location dialog's revision caption comes with the location dialog.
+    void setFrame9Caption(const QString&) override {}
+
+private:
+    frm_Main& m_main;
+};
+
 frm_Main::frm_Main(const Services& services, QWidget* parent)
     : QMainWindow(parent)
     , Comm(services.Comm)
@@ -180,7 +222,15 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     setObjectName(QStringLiteral("frm_Main"));
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
         services.tmr_noresponse, services.tmr_MsgTimeout, m_table, m_options, *this, m_prompts, m_clock, m_log});
-    createProjectModel();
+    m_optionsLink = std::make_unique<OptionsLink>(*this);
+    m_symbols = std::make_unique<SymbolTables>(*m_optionsLink);
+    m_idFile = std::make_unique<IdDescriptionFile>(*m_optionsLink);
+    m_optionsApply = std::make_unique<OptionsApply>(
+        m_options, m_settings, Comm, *this, m_prompts, *m_symbols, *m_idFile, *m_optionsLink);
+    m_optionsWindow = new frm_Options(*m_optionsApply, m_prompts, m_fileDialogs, CommonDialog, this);
+    m_projectLink = std::make_unique<ProjectLink>(*this);
+    m_project = std::make_unique<ProjectModel>(
+        m_prompts, m_fileDialogs, PrjCmnDlg, *m_symbols, *m_optionsLink, *m_idFile, *m_projectLink);
     m_layout = std::make_unique<ScreenLayout>(m_table, m_options, static_cast<ScreenEditView&>(*this));
     m_toolbar =
         std::make_unique<MainToolbar>(*m_layout, m_options, m_prompts, *this, static_cast<MainToolbarHost&>(*this));
@@ -312,6 +362,7 @@ void frm_Main::createMenus()
     M_file = addMenu(QStringLiteral("M_file"), QStringLiteral("&File"));
     createFileMenuEntries();
     M_options = addMenuEntry(M_file, QStringLiteral("M_options"), QStringLiteral("Options"));
+    connect(M_options, &QAction::triggered, this, &frm_Main::M_options_Click);
     M_file->addSeparator();
     for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
         QAction* entry = addMenuEntry(M_file, indexedName(QStringLiteral("M_fileHist"), i), SettingKeys::kFree);
@@ -356,7 +407,7 @@ void frm_Main::Form_Load()
 {
     LoadSettings();
     InitNewProjectTree();
-    applyOptions();
+    m_optionsWindow->cmd_OptionsOk_Click();
     InitLocations();
     VSNChanged = false;
     InitForm();
@@ -425,28 +476,20 @@ void frm_Main::LoadSettings()
     const std::optional<int> microIndex = isNumber ? toInt32(micro) : std::nullopt;
     MicroType = static_cast<int16_t>(microIndex && *microIndex >= 0 && *microIndex <= 3 ? *microIndex : 0);
     o.MicroSelect = MicroType;
+    m_optionsWindow->loadControls();
 }
 
-void frm_Main::applyOptions()
+void frm_Main::M_options_Click()
 {
-    const Options& o = m_options;
-    static const QString protocolNames[] = {
-        QStringLiteral("Varnic Protocol"), QStringLiteral("Orlex Protocol"), QStringLiteral("ModBus Protocol")};
-    if (o.opt_Protocol >= 0 && o.opt_Protocol <= 2) {
-        setPanelText(3, protocolNames[o.opt_Protocol]);
+    // The window shows the live options as they are, edits of an earlier display included;
+    // only the port option is chosen again from the number.
+    const double n = leadingNumber(m_options.ComPortNumber);
+    if (n > 4) {
+        m_options.opt_CommPort = 4;
+    } else if (n >= 1) {
+        m_options.opt_CommPort = static_cast<int>(roundHalfEven(n)) - 1;
     }
-    const LineSettings line{o.baudRate(), o.parityLetter(), 8, o.stopBits()};
-    setPanelText(1,
-        QStringLiteral("COM") + o.ComPortNumber + u',' + numberText(line.baudRate) + u',' +
-            QChar::fromLatin1(line.parity) + QStringLiteral(",8,") + numberText(line.stopBits));
-    Comm.setLineSettings(line);
-    const int port = toInt32(leadingNumber(o.ComPortNumber)).value_or(1);
-    Comm.setPortNumber(std::clamp(port, 1, 16));
-    if (m_table.MaxId == 0) {
-        InitForm();
-        InitLocations();
-        setMenuEnabled(QStringLiteral("M_Tools"), o.opt_Protocol != kProtocolModbus);
-    }
+    m_optionsWindow->open();
 }
 
 void frm_Main::InitForm()

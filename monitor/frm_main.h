@@ -1,6 +1,5 @@
 #pragma once
 
-#include "monitor/address_recheck.h"
 #include "monitor/location_table.h"
 #include "monitor/main_toolbar.h"
 #include "monitor/monitor_view.h"
@@ -12,7 +11,6 @@
 #include <QMainWindow>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +30,8 @@ class Clock;
 class CommLog;
 class FileDialogs;
 class IdDescriptionFile;
+class OptionsApply;
+class frm_Options;
 class PollEngine;
 class Prompts;
 class SerialLine;
@@ -100,8 +100,10 @@ public:
     ScreenLayout& layout() { return *m_layout; }
     PollEngine& engine() { return *m_engine; }
     ProjectModel& project() { return *m_project; }
-    // The loaded memory map and ID description file, which the project loads and the screen,
-    // the location dialog and the options use.
+    // The Options window, loaded hidden with the main window and kept until the end.
+    frm_Options& optionsWindow() { return *m_optionsWindow; }
+    // The loaded memory map and ID description file, which the project and the options load
+    // and the screen, the location dialog and the options use.
     SymbolTables& symbols() { return *m_symbols; }
     IdDescriptionFile& idFile() { return *m_idFile; }
 
@@ -198,11 +200,9 @@ public:
     // locations and labels (with their texts) and sets every geometry, visibility and look.
     void syncScreen();
 
-    // Applies the live options to the main window: status panels 1 and 3, the main port's
-    // line settings and number, and with no screen loaded the window's initial state and the
-    // Tools menu. Start-up runs it where the options are applied; the Options window's apply
-    // (storing the options, loading the memory map and the ID file) completes it here.
-    void applyOptions();
+    // File menu "Options": the port option that matches the port number, then the Options
+    // window, modal.
+    void M_options_Click();
 
     // Save of the screen (File menu "Save Varnic File", index 0, and "Save Varnic File as",
     // index 1) and of the project (Project menu "Save Project File"). Each returns true when
@@ -238,17 +238,6 @@ public:
     void LoadShortCutsPrj(const QString& ActiveFileName);
 
     // --- Screen files and the recent-screen menu (frm_main_screen_file.cpp) ---------------
-    // Services of windows built elsewhere, set by the composition root. An unset hook takes
-    // the stand-in named beside it.
-    struct Hooks
-    {
-        // The Options window's OK: store and apply the options. Unset: applyOptions().
-        std::function<void()> cmd_OptionsOk_Click;
-        // The Options window's presets of a protocol that becomes chosen. Unset: the presets
-        // are chosen here.
-        std::function<void(int Index)> opt_Protocol_Click;
-    };
-    Hooks hooks;
 
     // Opens a screen file and builds the screen from it into layout(); failures are reported
     // to the user. Open, the recent-screens menu and Refresh Screen come here.
@@ -298,7 +287,6 @@ private:
     bool offerToSaveScreen();
     void buildLocation(int index, const ScreenLocation& location);
     void buildTextLabel(const ScreenLabel& label);
-    void chooseProtocol(int index);
     void stopPolling();
     void createFileMenuEntries();
     // Puts a path at the top of a recent-files menu (screens or projects).
@@ -310,7 +298,6 @@ private:
     void createTemplates();
     void createToolbar();
     void createStatusBar();
-    void createProjectModel();
     void createProjectWindow();
     void connectProjectWindow();
     void createProjectMenu();
@@ -352,10 +339,17 @@ private:
     LocationTable& m_table;
     ToolWindows* m_toolWindows;
     std::unique_ptr<ProjectLink> m_projectLink;
+    // The memory map and ID file choices shown in the Options window, on the toolbar and in
+    // MicroType; OptionsApply's view of the main window.
+    class OptionsLink;
+    std::unique_ptr<OptionsLink> m_optionsLink;
     std::unique_ptr<SymbolTables> m_symbols;
     std::unique_ptr<IdDescriptionFile> m_idFile;
     std::unique_ptr<ProjectModel> m_project;
     std::unique_ptr<PollEngine> m_engine;
+
+    std::unique_ptr<OptionsApply> m_optionsApply;
+    frm_Options* m_optionsWindow = nullptr;
 
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5

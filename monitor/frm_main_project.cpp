@@ -42,15 +42,6 @@ QStringList droppedFiles(const QMimeData* data)
 
 } // namespace
 
-void frm_Main::createProjectModel()
-{
-    m_projectLink = std::make_unique<ProjectLink>(*this);
-    m_symbols = std::make_unique<SymbolTables>(*m_projectLink);
-    m_idFile = std::make_unique<IdDescriptionFile>(*m_projectLink);
-    m_project = std::make_unique<ProjectModel>(
-        m_prompts, m_fileDialogs, PrjCmnDlg, *m_symbols, *m_projectLink, *m_idFile, *m_projectLink);
-}
-
 void frm_Main::connectProjectWindow()
 {
     m_project->setTreeView(m_projectLink.get());

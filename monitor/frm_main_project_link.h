@@ -1,27 +1,19 @@
 #pragma once
 
-#include "locations/id_description_file.h"
 #include "locations/options.h"
-#include "locations/symbol_tables.h"
 #include "monitor/frm_main.h"
-#include "monitor/main_toolbar.h"
 #include "monitor/project_model.h"
 #include "monitor/tool_windows.h"
 #include "protocol/poll_engine.h"
 
-#include <QAction>
 #include <QHash>
-#include <QToolBar>
 #include <QTreeWidget>
 
 // Joins the project to the rest of the main window: the tree control follows the model, and the
-// model reaches the screen, the menus, the options and the tool windows through it. It also
-// shows the loaded memory map's choices: MicroType and toolbar button 6 are the main window's
-// own; the Options window and the location dialog's Frame9 follow when those windows are built.
-class frm_Main::ProjectLink : public ProjectHost,
-                              public ProjectTreeView,
-                              public SymbolTablesView,
-                              public IdDescriptionView
+// model reaches the screen, the menus, the options and the tool windows through it. What the
+// loaded memory map shows (MicroType, the Options window's choice, toolbar button 6) goes
+// through OptionsLink, the symbol tables' view.
+class frm_Main::ProjectLink : public ProjectHost, public ProjectTreeView
 {
 public:
     explicit ProjectLink(frm_Main& w)
@@ -88,26 +80,6 @@ public:
             item->setExpanded(true);
         }
     }
-
-    // SymbolTablesView
-    int16_t MicroType() const override { return m_w.MicroType; }
-    void setMicroType(int16_t microType) override { m_w.MicroType = microType; }
-    void chooseMicroSelect(int member) override { m_w.m_options.MicroSelect = member; }
-    void setMicroChoiceLocked(bool) override {}
-    void setRefreshScreenEnabled(bool enabled) override
-    {
-        // Toolbar button 6 follows the loaded map; the toolbar is made after the symbol tables.
-        if (m_w.Toolbar1 == nullptr) {
-            return;
-        }
-        const QString key = toolbarButtons()[kButtonRefreshScreen - 1].key;
-        if (QAction* refresh = m_w.Toolbar1->findChild<QAction*>(key)) {
-            refresh->setEnabled(enabled);
-        }
-    }
-
-    // IdDescriptionView
-    void setFrame9Caption(const QString&) override {}
 
 private:
     void forget(QTreeWidgetItem* item)

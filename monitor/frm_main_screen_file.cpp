@@ -3,8 +3,10 @@
 // dialog. The file format itself is ScreenFile (core); the boxes and labels are built into and
 // saved from the screen model, layout(), and the widgets follow the model through syncScreen().
 
+#include "locations/frm_options.h"
 #include "locations/options.h"
 #include "locations/symbol_tables.h"
+#include "monitor/address_recheck.h"
 #include "monitor/frm_main.h"
 #include "monitor/recent_files.h"
 #include "monitor/screen_file.h"
@@ -52,15 +54,6 @@ SymbolLookups lookupsOf(const SymbolTables& symbols)
     };
     return lookups;
 }
-
-struct ProtocolPresets
-{
-    int baud;
-    int parity;
-    int stop;
-};
-constexpr ProtocolPresets kPresets[] = {{3, 0, 0}, {1, 0, 0}, {4, 1, 0}}; // Varnic, Orlex, Modbus
-constexpr int kPresetTimeout = 3;
 
 } // namespace
 
@@ -152,25 +145,6 @@ void frm_Main::stopPolling()
     tmr_MsgTimeout.setEnabled(false);
 }
 
-void frm_Main::chooseProtocol(int index)
-{
-    // Choosing the member that is already chosen is no click: the presets apply only to a
-    // protocol that becomes chosen.
-    if (m_options.opt_Protocol == index) {
-        return;
-    }
-    m_options.opt_Protocol = index;
-    if (hooks.opt_Protocol_Click) {
-        hooks.opt_Protocol_Click(index);
-        return;
-    }
-    const ProtocolPresets& p = kPresets[index];
-    m_options.opt_Baudrate = p.baud;
-    m_options.opt_parity = p.parity;
-    m_options.opt_stop = p.stop;
-    m_options.sld_MsgTimeout = kPresetTimeout;
-}
-
 void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
 {
     // Polling stops before the old screen goes: no tick, watchdog or message time-out may run
@@ -219,13 +193,9 @@ void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
     syncScreen();
 
     LoadSettings();
-    chooseProtocol(file.protocolKind);
+    m_optionsWindow->chooseProtocol(file.protocolKind);
     m_options.txt_OrlexIDDef = ScreenFile::defaultIdFile(file.protocolKind);
-    if (hooks.cmd_OptionsOk_Click) {
-        hooks.cmd_OptionsOk_Click();
-    } else {
-        applyOptions();
-    }
+    m_optionsWindow->cmd_OptionsOk_Click();
 
     if (!recheck.adaptedAny()) {
         VSNChanged = false;

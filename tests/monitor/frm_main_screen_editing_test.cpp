@@ -1,4 +1,5 @@
 #include "locations/options.h"
+#include "locations/symbol_tables.h"
 #include "monitor/frm_main.h"
 #include "monitor/twips.h"
 #include "platform/make_control.h"
@@ -282,6 +283,11 @@ TEST_F(FrmMainScreenEditingTest, RightClickOnTheBackgroundChangesTheScreenColour
 
 TEST_F(FrmMainScreenEditingTest, RefreshWithoutAFileReloadsTheMapAndAsksToSaveFirst)
 {
+    // The button stays disabled until a memory map has been loaded.
+    QAction* refresh = window->Toolbar1->findChild<QAction*>(QStringLiteral("Refresh Screen"));
+    EXPECT_FALSE(refresh->isEnabled());
+    window->symbols().LoadClass7(fixturePath(QStringLiteral("atmega_lf.map")));
+    ASSERT_TRUE(refresh->isEnabled());
     options.txt_MapFile = QStringLiteral(".\\default.map");
     clickToolbar(QStringLiteral("Refresh Screen"));
     EXPECT_EQ(window->calls, QStringList{QStringLiteral("LoadClass7 .\\default.map")});

@@ -1,3 +1,4 @@
+#include "locations/frm_options.h"
 #include "locations/symbol_tables.h"
 #include "platform/make_control.h"
 #include "protocol/poll_engine.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -292,7 +294,9 @@ TEST_F(FrmMainScreenFileTest, MovedSymbolsAreAskedAboutOnceForTheWholeFile)
 {
     settings.setValue(QStringLiteral("Communication"), QStringLiteral("Microprocessor"), QStringLiteral("0"));
     // The loaded memory map has "flow" and "temp" where the screen does not expect them.
-    window->symbols().LoadClass7(writeScreen(QStringLiteral("moved.map"), kMovedMap));
+    // Applied through the Options window, so every open (which applies the options) keeps it.
+    options.txt_MapFile = writeScreen(QStringLiteral("moved.map"), kMovedMap);
+    window->optionsWindow().cmd_OptionsOk_Click();
     ASSERT_EQ(window->symbols().GetOmbryLstByteAddress(QStringLiteral("flow"), 3), QStringLiteral("F120"));
     const QString path = writeScreen(QStringLiteral("moved.vsn"),
         screenWith(
@@ -318,15 +322,19 @@ TEST_F(FrmMainScreenFileTest, MovedSymbolsAreAskedAboutOnceForTheWholeFile)
     }
 }
 
-TEST_F(FrmMainScreenFileTest, RefreshScreenReloadsTheMemoryMapAndRebuildsTheScreen)
+TEST_F(FrmMainScreenFileTest, RefreshScreenFollowsTheLoadedMemoryMap)
 {
     window->OpenVarnicFileBuildScreen(writeScreen(QStringLiteral("moved.vsn"), screenWith({memoryRecord(1, "flow")})));
     ASSERT_TRUE(prompts.boxes().isEmpty());
     QAction* refresh = window->Toolbar1->findChild<QAction*>(QStringLiteral("Refresh Screen"));
     ASSERT_NE(refresh, nullptr);
+    EXPECT_FALSE(refresh->isEnabled()); // the options name no map that could be read
 
-    // The reloaded map has moved "flow": the rebuilt screen offers to adapt it.
+    // A map applied in the options enables the button; the refresh reloads it and rebuilds the
+    // screen, which offers to adapt the moved "flow".
     options.txt_MapFile = writeScreen(QStringLiteral("moved.map"), kMovedMap);
+    window->optionsWindow().cmd_OptionsOk_Click();
+    ASSERT_TRUE(refresh->isEnabled());
     prompts.answer(MsgAnswer::Ok);
     refresh->trigger();
     ASSERT_EQ(prompts.messages().size(), 1);
@@ -335,15 +343,14 @@ TEST_F(FrmMainScreenFileTest, RefreshScreenReloadsTheMemoryMapAndRebuildsTheScre
     EXPECT_EQ(window->table()[1].Address, QStringLiteral("F120"));
     EXPECT_TRUE(refresh->isEnabled());
 
-    // A map of no known kind empties the tables and disables the button until a map loads.
+    // A map of no known kind empties the tables and disables the button again.
     prompts.clear();
-    prompts.answer(MsgAnswer::No); // the adapted screen is not saved
     options.txt_MapFile = writeScreen(QStringLiteral("notes.map"), "no map here\r\n");
-    refresh->trigger();
-    EXPECT_EQ(prompts.messages().size(), 1);
-    EXPECT_EQ(window->table()[1].Address, QStringLiteral("F100")); // rebuilt from the file
-    EXPECT_EQ(window->symbols().GetOmbryLstByteAddress(QStringLiteral("flow"), 3), QString());
+    window->optionsWindow().cmd_OptionsOk_Click();
     EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_EQ(window->symbols().GetOmbryLstByteAddress(QStringLiteral("flow"), 3), QString());
+    refresh->trigger();
+    EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
 TEST_F(FrmMainScreenFileTest, SaveAndReopenLeavesDeletedLocationsOutByteForByte)
@@ -566,4 +573,24 @@ TEST_F(FrmMainScreenFileTest, UnloadObjectsOnAnEmptyScreenClosesThePort)
     expectEmptyScreen();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(watchdog.isActive());
+}
+
+TEST_F(FrmMainScreenFileTest, AddressesAreRecheckedInTheAppliedMemoryMap)
+{
+    options.txt_MapFile = fixturePath(QStringLiteral("atmega_lf.map"));
+    window->optionsWindow().cmd_OptionsOk_Click();
+    const QString path = writeScreen(QStringLiteral("mapped.vsn"),
+        screenWith({memoryRecord(1, "swTemp", "F100"), memoryRecord(2, "counter", "F101")}));
+
+    prompts.answer(MsgAnswer::Ok);
+    window->OpenVarnicFileBuildScreen(path);
+
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(
+        prompts.lastMessage().text, QStringLiteral("Addresses are not corresponding with MAP file. Adapt addresses ?"));
+    EXPECT_EQ(window->table()[1].Address, QStringLiteral("F103"));
+    EXPECT_EQ(window->table()[2].Address, QStringLiteral("F101"));
+    // The options reloaded from the store keep the map loaded and the choice locked.
+    EXPECT_GT(window->symbols().FirstFreeAtmelByteAdr(), 0);
+    EXPECT_FALSE(window->optionsWindow().frmMicro->isEnabled());
 }

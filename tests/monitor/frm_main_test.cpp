@@ -1,4 +1,7 @@
+#include "locations/frm_options.h"
+#include "locations/id_description_file.h"
 #include "locations/options.h"
+#include "locations/symbol_tables.h"
 #include "monitor/frm_main.h"
 #include "monitor/twips.h"
 #include "platform/conversions.h"
@@ -18,8 +21,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -207,8 +213,13 @@ TEST_F(FrmMainTest, AnEmptyStoreStartsWithTheDefaults)
         EXPECT_FALSE(root->child(i)->isExpanded());
     }
 
-    // Start-up stores nothing and asks nothing.
-    EXPECT_EQ(settings.size(), 0);
+    // Start-up applies the options as OK does, so it stores them back; it asks nothing.
+    EXPECT_EQ(stored(kComm, QStringLiteral("Protocol")), QStringLiteral(" 1"));
+    EXPECT_EQ(stored(kComm, QStringLiteral("Baudrate")), QStringLiteral(" 1"));
+    EXPECT_EQ(stored(kComm, QStringLiteral("Commport")), QStringLiteral("1"));
+    EXPECT_EQ(stored(kComm, QStringLiteral("StopBits")), QStringLiteral(" 1"));
+    EXPECT_EQ(stored(QStringLiteral("Paths"), QStringLiteral("MemoryDefPath")), QStringLiteral(".\\default.map"));
+    EXPECT_EQ(settings.size(), 16);
     EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
@@ -243,12 +254,15 @@ TEST_F(FrmMainTest, TheStoredPortNumberChoosesThePortOption)
     struct Case
     {
         const char* stored;
-        const char* number;
+        const char* number; // after start-up
         int option; // -1: the option is left as it was
         int port;
     };
-    const Case cases[] = {{"7", "7", 4, 7}, {"3", "3", 2, 3}, {" 12", "12", 4, 12}, {"0", "1", -1, 1},
-        {"17", "1", -1, 1}, {"abc", "1", -1, 1}, {"4.4", "4", 3, 4}};
+    // A number outside 1 to 16 leaves the option as it was (COM2 here), and the start-up's
+    // apply then gives the number box that option's number. A fraction is rounded half to even.
+    const Case cases[] = {{"7", "7", 4, 7}, {"3", "3", 2, 3}, {" 12", "12", 4, 12}, {"0", "2", -1, 2},
+        {"17", "2", -1, 2}, {"abc", "2", -1, 2}, {"4.4", "4", 3, 4}, {"5.5", "6", 4, 6}, {"6.5", "6", 4, 6},
+        {"2.5", "2", 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         settings.setValue(kComm, QStringLiteral("Commport"), QString::fromLatin1(c.stored));
@@ -356,6 +370,7 @@ TEST_F(FrmMainTest, ExitWritesPlacementRecentFilesAndFolders)
     window->resize(300, 200);
     window->M_fileHist[0]->setText(QStringLiteral("C:\\s\\b.vsn"));
     window->VsnCmnDlg.initDir = QStringLiteral("C:\\s\\b.vsn");
+    settings.setValue(kComm, QStringLiteral("Protocol"), QStringLiteral("as before"));
     ASSERT_TRUE(window->M_exit_Click());
     EXPECT_EQ(stored(QStringLiteral("Startup"), QStringLiteral("Left")), QStringLiteral(" 300"));
     EXPECT_EQ(stored(QStringLiteral("Startup"), QStringLiteral("Top")), QStringLiteral(" 450"));
@@ -370,7 +385,7 @@ TEST_F(FrmMainTest, ExitWritesPlacementRecentFilesAndFolders)
     }
     EXPECT_EQ(stored(QStringLiteral("Project"), QStringLiteral("ProjectWindow")), QStringLiteral("True"));
     // Only the exit's sections are written; the options are not.
-    EXPECT_EQ(stored(kComm, QStringLiteral("Protocol")), QStringLiteral("(missing)"));
+    EXPECT_EQ(stored(kComm, QStringLiteral("Protocol")), QStringLiteral("as before"));
     EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
@@ -455,6 +470,7 @@ TEST_F(FrmMainTest, ExitAsksAboutTheScreenThenTheProject)
 TEST_F(FrmMainTest, ASaveThatDoesNotHappenKeepsTheProgramOpen)
 {
     start();
+    const int storedAtStart = settings.size();
     window->show();
     window->VSNChanged = true;
     window->ProjectChanged = true;
@@ -463,7 +479,7 @@ TEST_F(FrmMainTest, ASaveThatDoesNotHappenKeepsTheProgramOpen)
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(window->VSNChanged);
     EXPECT_TRUE(window->ProjectChanged);
-    EXPECT_EQ(settings.size(), 0);
+    EXPECT_EQ(settings.size(), storedAtStart);
     EXPECT_FALSE(window->isHidden());
 
     // Closing the window asks again; the project's save fails this time.
@@ -474,7 +490,7 @@ TEST_F(FrmMainTest, ASaveThatDoesNotHappenKeepsTheProgramOpen)
     EXPECT_EQ(prompts.messages().size(), 2);
     EXPECT_FALSE(window->VSNChanged);
     EXPECT_TRUE(window->ProjectChanged);
-    EXPECT_EQ(settings.size(), 0);
+    EXPECT_EQ(settings.size(), storedAtStart);
     EXPECT_FALSE(window->isHidden());
 
     // Answering No to the project goes on: the settings are written and the window closes.
@@ -640,4 +656,83 @@ TEST_F(FrmMainTest, LineErrorsAreFlushedSilentlyWhenIgnored)
     EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Framing Error"));
     EXPECT_EQ(prompts.lastMessage().title, QStringLiteral("Communication Error"));
     EXPECT_TRUE(window->engine().CommActive);
+}
+
+TEST_F(FrmMainTest, OptionsMenuShowsTheWindowOnThePortOfTheNumber)
+{
+    const std::pair<const char*, int> cases[] = {{"7", 4}, {"3", 2}, {"1", 0}};
+    for (const auto& [number, option] : cases) {
+        SCOPED_TRACE(number);
+        start();
+        options.ComPortNumber = QString::fromLatin1(number);
+        action(QStringLiteral("M_options"))->trigger();
+
+        frm_Options& dialog = window->optionsWindow();
+        EXPECT_FALSE(dialog.isHidden());
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_EQ(options.opt_CommPort, option);
+        EXPECT_TRUE(dialog.opt_CommPort[static_cast<size_t>(option)]->isChecked());
+        EXPECT_EQ(dialog.ComPortNumber->text(), QString::fromLatin1(number));
+        EXPECT_EQ(dialog.ComPortNumber->isEnabled(), option == 4);
+        dialog.cmd_OptionsCancel->click();
+        EXPECT_TRUE(dialog.isHidden());
+    }
+}
+
+TEST_F(FrmMainTest, OkInTheOptionsWindowAppliesToTheMainWindow)
+{
+    start();
+    action(QStringLiteral("M_options"))->trigger();
+    frm_Options& dialog = window->optionsWindow();
+    dialog.opt_Protocol[2]->click();
+    dialog.opt_CommPort[1]->click();
+    dialog.cmd_OptionsOk->click();
+
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_EQ(panel(1), QStringLiteral("COM2, 19200,E,8, 1"));
+    EXPECT_EQ(panel(3), QStringLiteral("ModBus Protocol"));
+    EXPECT_EQ(window->Comm.lineSettings(), (LineSettings{19200, 'E', 8, 1}));
+    EXPECT_EQ(window->Comm.portNumber(), 2);
+    EXPECT_EQ(stored(kComm, QStringLiteral("Protocol")), QStringLiteral(" 2"));
+    EXPECT_FALSE(menuEnabled(QStringLiteral("M_Tools")));
+    EXPECT_FALSE(menuEnabled(QStringLiteral("M_Graphics")));
+
+    // With a screen loaded the apply leaves the window alone but still sets the Tools menu.
+    addLocation(QStringLiteral("Temp"));
+    action(QStringLiteral("M_options"))->trigger();
+    dialog.opt_Protocol[1]->click();
+    dialog.cmd_OptionsOk->click();
+    EXPECT_EQ(panel(3), QStringLiteral("Orlex Protocol"));
+    EXPECT_EQ(panel(2), QStringLiteral("Locations : 0"));
+    EXPECT_TRUE(menuEnabled(QStringLiteral("M_Tools")));
+}
+
+TEST_F(FrmMainTest, TheAppliedMemoryMapLocksTheMicroprocessorChoice)
+{
+    // At start-up the map named in the options is loaded.
+    settings.setValue(
+        QStringLiteral("Paths"), QStringLiteral("MemoryDefPath"), fixturePath(QStringLiteral("nec_lf.lst")));
+    start();
+    frm_Options& dialog = window->optionsWindow();
+    EXPECT_EQ(window->MicroType, 2);
+    EXPECT_TRUE(dialog.MicroSelect[2]->isChecked());
+    EXPECT_FALSE(dialog.frmMicro->isEnabled());
+    EXPECT_GT(window->symbols().FirstFreeByteAdr(), 0);
+
+    // The project's own map wins over the options' one.
+    ASSERT_TRUE(window->project().AddFileToProject(QStringLiteral("lst"), fixturePath(QStringLiteral("xmega_lf.map"))));
+    ASSERT_TRUE(
+        window->project().AddFileToProject(QStringLiteral("ids"), fixturePath(QStringLiteral("sample_lf.ids"))));
+    dialog.cmd_OptionsOk_Click();
+    EXPECT_EQ(window->MicroType, 1);
+    EXPECT_EQ(options.MicroSelect, 1);
+    EXPECT_GT(window->symbols().FirstFreeAtmelByteAdr(), 0);
+    EXPECT_EQ(window->idFile().IDItemCount(), 2);
+    EXPECT_EQ(stored(kComm, QStringLiteral("Microprocessor")), QStringLiteral("2")); // stored before the map
+
+    // A map that cannot be read unlocks the choice.
+    window->project().InitNewProjectTree();
+    options.txt_MapFile = QStringLiteral("/nonexistent/none.map");
+    dialog.cmd_OptionsOk_Click();
+    EXPECT_TRUE(dialog.frmMicro->isEnabled());
 }

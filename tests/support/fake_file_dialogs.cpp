@@ -34,7 +34,8 @@ std::optional<FontChoice> FakeFileDialogs::chooseFont(const FontChoice&)
     return m_fonts.isEmpty() ? std::nullopt : m_fonts.dequeue();
 }
 
-std::optional<QString> FakeFileDialogs::browseFolder(const QString&, const QString&)
+std::optional<QString> FakeFileDialogs::browseFolder(const QString& title, const QString&)
 {
+    m_folderTitles.append(title);
     return m_folders.isEmpty() ? std::nullopt : m_folders.dequeue();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <QStringList>
 
 // Common dialogs for tests: each call takes the next scripted answer (a path, a colour, a
 // font, a folder; nothing = cancel) and records the state it was shown with.
@@ -27,6 +28,8 @@ public:
         FileDialogState state;
     };
     const QList<Shown>& shown() const { return m_shown; }
+    // Titles of the folder browsers shown, in order.
+    const QStringList& folderTitles() const { return m_folderTitles; }
 
 private:
     bool show(FileDialogState& state, bool save);
@@ -36,4 +39,5 @@ private:
     QQueue<std::optional<FontChoice>> m_fonts;
     QQueue<std::optional<QString>> m_folders;
     QList<Shown> m_shown;
+    QStringList m_folderTitles;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "locations/options_apply.h"
+
+#include <QMap>
+#include <QStringList>
+
+// The main window as the options apply sees it, for tests: MicroType, MaxId and the project's
+// first files are set by the test; InitForm and InitLocations are recorded in order.
+class RecordingOptionsApplyView : public OptionsApplyView
+{
+public:
+    int16_t MicroType() const override { return microType; }
+    void setMicroType(int16_t value) override { microType = value; }
+    int16_t MaxId() const override { return maxId; }
+    void InitForm() override { calls.append(QStringLiteral("InitForm")); }
+    void InitLocations() override { calls.append(QStringLiteral("InitLocations")); }
+    QString firstProjectFile(const QString& categoryKey) const override { return projectFiles.value(categoryKey); }
+
+    int16_t microType = 0;
+    int16_t maxId = 0;
+    QMap<QString, QString> projectFiles; // category key ("lst", "ids") -> first file
+    QStringList calls;
+};
