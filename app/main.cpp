@@ -1,9 +1,12 @@
 // Entry point and composition root: builds the platform services and the main window.
 
+#include "app/app_tool_windows.h"
 #include "locations/options.h"
 #include "monitor/frm_main.h"
 #include "platform/clock.h"
 #include "platform/qt_file_dialogs.h"
+#include "platform/qt_launcher.h"
+#include "platform/qt_printing.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_settings_store.h"
@@ -29,10 +32,17 @@ int main(int argc, char* argv[])
     QtTimer msgTimeout;
     Options options;
     NoCommLog log; // until the communication log is built
+    QtLauncher launcher;
+    QtPrinting printing;
+    AppToolWindows tools;
 
     frm_Main window({settings, prompts, fileDialogs, clock, comm, commTimer, noResponse, msgTimeout, options, log});
     prompts.setParent(&window);
     fileDialogs.setParent(&window);
+    printing.setParent(&window);
+    window.menuServices.tools = &tools;
+    window.menuServices.launcher = &launcher;
+    window.menuServices.printing = &printing;
     window.show();
     return QApplication::exec();
 }

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,9 +270,21 @@ QAction* frm_Main::addMenuEntry(QMenu* menu, const QString& name, const QString&
 
 void frm_Main::createMenus()
 {
-    // The menu bar in display order. Entries come here as the commands behind them are built;
-    // a new entry is one addMenuEntry line at its place.
+    // The menu bar in display order, one line per entry. The handlers are connected where
+    // they are built (connectMenuEntries for the Tools, Help and print entries).
     M_file = addMenu(QStringLiteral("M_file"), QStringLiteral("&File"));
+    M_fileopen = addMenuEntry(M_file, QStringLiteral("M_fileopen"), QStringLiteral("Open Varnic File"));
+    M_fileopen->setShortcut(QKeySequence(Qt::Key_F3));
+    M_filesave.push_back(
+        addMenuEntry(M_file, indexedName(QStringLiteral("M_filesave"), 0), QStringLiteral("Save Varnic File")));
+    M_filesave[0]->setShortcut(QKeySequence(Qt::Key_F2));
+    M_filesave.push_back(
+        addMenuEntry(M_file, indexedName(QStringLiteral("M_filesave"), 1), QStringLiteral("Save Varnic File as")));
+    M_NewScreen = addMenuEntry(M_file, QStringLiteral("M_NewScreen"), QStringLiteral("New Screen"));
+    M_file->addSeparator();
+    mnuPrint = addMenuEntry(M_file, QStringLiteral("mnuPrint"), QStringLiteral("Print Screen"));
+    mnuPrintToFile = addMenuEntry(M_file, QStringLiteral("mnuPrintToFile"), QStringLiteral("Export to DOC"));
+    M_file->addSeparator();
     M_options = addMenuEntry(M_file, QStringLiteral("M_options"), QStringLiteral("Options"));
     M_file->addSeparator();
     for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
@@ -293,19 +306,45 @@ void frm_Main::createMenus()
     M_Graphics = addMenuEntry(M_Tools, QStringLiteral("M_Graphics"), QStringLiteral("Graphics"));
     M_ControlPanel = addMenuEntry(M_Tools, QStringLiteral("M_ControlPanel"), QStringLiteral("Control Panel"));
     mnuScanSlaves = addMenuEntry(M_Tools, QStringLiteral("mnuScanSlaves"), QStringLiteral("Scan Slaves"));
+    mnuWPConversion = addMenuEntry(M_Tools, QStringLiteral("mnuWPConversion"), QStringLiteral("WP conversion"));
     mnuSniffer = addMenuEntry(M_Tools, QStringLiteral("mnuSniffer"), QStringLiteral("Sniffer"));
     mnuCfgCheck = addMenuEntry(M_Tools, QStringLiteral("mnuCfgCheck"), QStringLiteral("Configuration Check"));
     M_Tools->addSeparator();
     mnuLoadParameters = addMenuEntry(M_Tools, QStringLiteral("mnuLoadParameters"), QStringLiteral("Load Parameters"));
+    mnuGenParaFile = addMenuEntry(M_Tools, QStringLiteral("mnuGenParaFile"), QStringLiteral("Gen Parameter File"));
     M_Tools->addSeparator();
+    M_EE_DOWN = addMenuEntry(M_Tools, QStringLiteral("M_EE_DOWN"), QStringLiteral("EEPROM Download"));
+    M_EEPROM = addMenuEntry(M_Tools, QStringLiteral("M_EEPROM"), QStringLiteral("E\u00B2PROM Programmer"));
     M_errgen = addMenuEntry(M_Tools, QStringLiteral("M_errgen"), QStringLiteral("Error Generator"));
 
     mnuProject = addMenu(QStringLiteral("mnuProject"), QStringLiteral("&Project"));
+    mnuOpenProject = addMenuEntry(mnuProject, QStringLiteral("mnuOpenProject"), QStringLiteral("&Open Project File"));
+    mnuSaveProject = addMenuEntry(mnuProject, QStringLiteral("mnuSaveProject"), QStringLiteral("&Save Project File"));
+    mnuNewProject = addMenuEntry(mnuProject, QStringLiteral("mnuNewProject"), QStringLiteral("&New Project"));
+    mnuProject->addSeparator();
+    mnuAddVarnicFile = addMenuEntry(mnuProject, QStringLiteral("mnuAddVarnicFile"), QStringLiteral("Add Varnic File"));
+    mnuAddParameterFile =
+        addMenuEntry(mnuProject, QStringLiteral("mnuAddParameterFile"), QStringLiteral("Add Parameter File"));
+    mnuAddGraphFile = addMenuEntry(mnuProject, QStringLiteral("mnuAddGraphFile"), QStringLiteral("Add Graphic File"));
+    mnuAddErrorDiscr =
+        addMenuEntry(mnuProject, QStringLiteral("mnuAddErrorDiscr"), QStringLiteral("Add Error Description"));
+    mnuAddIDFile = addMenuEntry(mnuProject, QStringLiteral("mnuAddIDFile"), QStringLiteral("Add ID file"));
+    mnuAddNecMap = addMenuEntry(mnuProject, QStringLiteral("mnuAddNecMap"), QStringLiteral("Add Memory Layout"));
+    mnuProject->addSeparator();
+    mnuRefresh = addMenuEntry(mnuProject, QStringLiteral("mnuRefresh"), QStringLiteral("Refresh Memory Layout"));
+    mnuProject->addSeparator();
     mnuViewProjectWindow =
         addMenuEntry(mnuProject, QStringLiteral("mnuViewProjectWindow"), QStringLiteral("View Project Window"));
     mnuViewProjectWindow->setCheckable(true);
     mnuViewProjectWindow->setChecked(true);
     connect(mnuViewProjectWindow, &QAction::triggered, this, &frm_Main::showProjectWindow);
+
+    M_Help = addMenu(QStringLiteral("M_Help"), QStringLiteral("&Help"));
+    M_HelpTopics = addMenuEntry(M_Help, QStringLiteral("M_HelpTopics"), QStringLiteral("Help Topics"));
+    M_HelpTopics->setShortcut(QKeySequence(Qt::Key_F1));
+    M_About = addMenuEntry(M_Help, QStringLiteral("M_About"), QStringLiteral("About Varnic for Windows"));
+
+    connectMenuEntries();
 }
 
 // --- Start-up ----------------------------------------------------------------------------

@@ -25,11 +25,15 @@ class QTreeWidget;
 class Clock;
 class CommLog;
 class FileDialogs;
+class Launcher;
 class PollEngine;
+class Printing;
 class Prompts;
 class SerialLine;
 class SettingsStore;
+class SymbolTables;
 class Timer;
+class ToolWindows;
 struct Options;
 
 // The main window: the monitor screen with its location boxes and text labels, the toolbar,
@@ -115,6 +119,11 @@ public:
 
     // Menus (see createMenus).
     QMenu* M_file = nullptr;
+    QAction* M_fileopen = nullptr;
+    std::vector<QAction*> M_filesave; // 0 Save, 1 Save as
+    QAction* M_NewScreen = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuPrintToFile = nullptr;
     QAction* M_options = nullptr;
     std::vector<QAction*> M_fileHist; // recent screen files, 0 on top
     std::vector<QAction*> M_fileHistPrj; // recent project files
@@ -123,12 +132,29 @@ public:
     QAction* M_Graphics = nullptr;
     QAction* M_ControlPanel = nullptr;
     QAction* mnuScanSlaves = nullptr;
+    QAction* mnuWPConversion = nullptr;
     QAction* mnuSniffer = nullptr;
     QAction* mnuCfgCheck = nullptr;
     QAction* mnuLoadParameters = nullptr;
+    QAction* mnuGenParaFile = nullptr;
+    QAction* M_EE_DOWN = nullptr;
+    QAction* M_EEPROM = nullptr;
     QAction* M_errgen = nullptr;
     QMenu* mnuProject = nullptr;
+    QAction* mnuOpenProject = nullptr;
+    QAction* mnuSaveProject = nullptr;
+    QAction* mnuNewProject = nullptr;
+    QAction* mnuAddVarnicFile = nullptr;
+    QAction* mnuAddParameterFile = nullptr;
+    QAction* mnuAddGraphFile = nullptr;
+    QAction* mnuAddErrorDiscr = nullptr;
+    QAction* mnuAddIDFile = nullptr;
+    QAction* mnuAddNecMap = nullptr;
+    QAction* mnuRefresh = nullptr;
     QAction* mnuViewProjectWindow = nullptr;
+    QMenu* M_Help = nullptr;
+    QAction* M_HelpTopics = nullptr;
+    QAction* M_About = nullptr;
 
     // --- Procedures --------------------------------------------------------------------
     // Start-up: settings, project tree, options, location table, window state, placement,
@@ -166,6 +192,45 @@ public:
     virtual bool M_filesave_Click(int Index);
     virtual bool mnuSaveProject_Click();
 
+    // --- Tools, Help, Print Screen, Options, Refresh Memory Layout, Export to DOC -----------
+    // (frm_main_menus.cpp). The services behind these entries, set by the composition root
+    // after construction. Until a service is set its entries open nothing; Print Screen then
+    // reports that the form can't be printed.
+    struct MenuServices
+    {
+        ToolWindows* tools = nullptr;
+        Launcher* launcher = nullptr;
+        Printing* printing = nullptr;
+        SymbolTables* symbols = nullptr;
+    };
+    MenuServices menuServices;
+
+    // The Tools menu. The seven entries that talk on a serial port of their own refuse while
+    // polling runs; each sets its hand-over value before that test.
+    void M_Graphics_Click();
+    void M_ControlPanel_Click();
+    void mnuScanSlaves_Click();
+    void mnuWPConversion_Click();
+    void mnuSniffer_Click();
+    void mnuCfgCheck_Click();
+    void mnuLoadParameters_Click();
+    void mnuGenParaFile_Click();
+    void M_EE_DOWN_Click();
+    void M_EEPROM_Click();
+    void M_errgen_Click();
+    // Called by the slave scan's control-panel button of bus address SA (0 to 15): unloads
+    // the scan window and shows the control panel on that slave.
+    void GoControlPanel(int16_t SA);
+    // Help: the help page HELP.HTML of the program folder; the About box.
+    void M_HelpTopics_Click();
+    void M_About_Click();
+    // File menu: print the window's image; the Options window; the text export.
+    void mnuPrint_Click();
+    void M_options_Click();
+    void mnuPrintToFile_Click();
+    // Project menu: reads the project's memory map again.
+    void mnuRefresh_Click();
+
     // Background colour of the monitor screen as 0x00BBGGRR.
     uint32_t backColor() const { return m_backColor; }
     void setBackColor(uint32_t bgr);
@@ -195,6 +260,10 @@ private:
     void createStatusBar();
     void createProjectWindow();
     void createMenus();
+    void connectMenuEntries();
+    // False (after the box) while the main window's own polling runs.
+    bool toolAllowed();
+    void ExportScreenToDoc(const QString& FileName);
     QMenu* addMenu(const QString& name, const QString& caption);
     QAction* addMenuEntry(QMenu* menu, const QString& name, const QString& caption);
     void showProjectWindow(bool visible);
