@@ -261,8 +261,9 @@ private:
     void createProjectWindow();
     void createMenus();
     void connectMenuEntries();
-    // False (after the box) while the main window's own polling runs.
-    bool toolAllowed();
+    // Shows a window through menuServices.tools; a tool refused while polling shows the box
+    // instead while the main window's own polling runs.
+    void openTool(bool refusedWhilePolling, void (ToolWindows::*show)());
     void ExportScreenToDoc(const QString& FileName);
     QMenu* addMenu(const QString& name, const QString& caption);
     QAction* addMenuEntry(QMenu* menu, const QString& name, const QString& caption);

@@ -49,106 +49,86 @@ void frm_Main::connectMenuEntries()
 
 // --- Tools ---------------------------------------------------------------------------------
 
-bool frm_Main::toolAllowed()
+void frm_Main::openTool(bool refusedWhilePolling, void (ToolWindows::*show)())
 {
-    // The tool would open the port that the polling holds.
-    if (m_engine->CommActive) {
+    // The refused tools would open the port that the polling holds.
+    if (refusedWhilePolling && m_engine->CommActive) {
         m_prompts.message(QStringLiteral("Stop Communication First"), MsgButtons::Ok, MsgIcon::Critical,
             QStringLiteral("Communication Error"));
-        return false;
+        return;
     }
-    return true;
+    if (menuServices.tools != nullptr) {
+        (menuServices.tools->*show)();
+    }
 }
 
 void frm_Main::M_Graphics_Click()
 {
     GraphicFile.clear();
-    if (toolAllowed() && menuServices.tools != nullptr) {
-        menuServices.tools->showGraphic();
-    }
+    openTool(true, &ToolWindows::showGraphic);
 }
 
 void frm_Main::M_ControlPanel_Click()
 {
     SlaveAddress = QStringLiteral("0");
-    if (toolAllowed() && menuServices.tools != nullptr) {
-        menuServices.tools->showControlPanel();
-    }
+    openTool(true, &ToolWindows::showControlPanel);
 }
 
 void frm_Main::mnuScanSlaves_Click()
 {
-    if (toolAllowed() && menuServices.tools != nullptr) {
-        menuServices.tools->showScanSlaves();
-    }
+    openTool(true, &ToolWindows::showScanSlaves);
 }
 
 void frm_Main::mnuWPConversion_Click()
 {
-    if (menuServices.tools != nullptr) {
-        menuServices.tools->showWPconversion();
-    }
+    openTool(false, &ToolWindows::showWPconversion);
 }
 
 void frm_Main::mnuSniffer_Click()
 {
-    if (toolAllowed() && menuServices.tools != nullptr) {
-        menuServices.tools->showSniffer();
-    }
+    openTool(true, &ToolWindows::showSniffer);
 }
 
 void frm_Main::mnuCfgCheck_Click()
 {
-    if (toolAllowed() && menuServices.tools != nullptr) {
-        menuServices.tools->showCfgCheck();
-    }
+    openTool(true, &ToolWindows::showCfgCheck);
 }
 
 void frm_Main::mnuLoadParameters_Click()
 {
     ParameterFile.clear();
-    if (toolAllowed() && menuServices.tools != nullptr) {
-        menuServices.tools->showWriteParameters();
-    }
+    openTool(true, &ToolWindows::showWriteParameters);
 }
 
 void frm_Main::mnuGenParaFile_Click()
 {
-    if (menuServices.tools != nullptr) {
-        menuServices.tools->showGenParFile();
-    }
+    openTool(false, &ToolWindows::showGenParFile);
 }
 
 void frm_Main::M_EE_DOWN_Click()
 {
     // The downloader opens its port only for a job, so it is offered while polling runs.
-    if (menuServices.tools != nullptr) {
-        menuServices.tools->showEEPROMDown();
-    }
+    openTool(false, &ToolWindows::showEEPROMDown);
 }
 
 void frm_Main::M_EEPROM_Click()
 {
-    if (menuServices.tools != nullptr) {
-        menuServices.tools->showEEPROM();
-    }
+    openTool(false, &ToolWindows::showEEPROM);
 }
 
 void frm_Main::M_errgen_Click()
 {
-    if (toolAllowed() && menuServices.tools != nullptr) {
-        menuServices.tools->showIPMsgErr();
-    }
+    openTool(true, &ToolWindows::showIPMsgErr);
 }
 
 void frm_Main::GoControlPanel(int16_t SA)
 {
-    if (menuServices.tools == nullptr) {
-        return;
+    // The scan has closed its own port; its window goes before the control panel opens.
+    if (menuServices.tools != nullptr) {
+        menuServices.tools->unloadScanSlaves();
     }
-    menuServices.tools->unloadScanSlaves();
     SlaveAddress = hexText16(SA);
-    menuServices.tools->showControlPanel();
+    openTool(false, &ToolWindows::showControlPanel);
 }
 
 // --- Help ----------------------------------------------------------------------------------
@@ -169,9 +149,7 @@ void frm_Main::M_HelpTopics_Click()
 
 void frm_Main::M_About_Click()
 {
-    if (menuServices.tools != nullptr) {
-        menuServices.tools->showAbout();
-    }
+    openTool(false, &ToolWindows::showAbout);
 }
 
 // --- Print Screen --------------------------------------------------------------------------
@@ -202,9 +180,7 @@ void frm_Main::M_options_Click()
     Options& o = m_options;
     const double n = leadingNumber(o.ComPortNumber);
     o.opt_CommPort = n > 4 || n < 1 ? 4 : static_cast<int>(n) - 1;
-    if (menuServices.tools != nullptr) {
-        menuServices.tools->showOptions();
-    }
+    openTool(false, &ToolWindows::showOptions);
 }
 
 // --- Refresh Memory Layout -----------------------------------------------------------------

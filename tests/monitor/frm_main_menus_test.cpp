@@ -1,7 +1,6 @@
 #include "locations/options.h"
 #include "locations/symbol_tables.h"
 #include "monitor/frm_main.h"
-#include "platform/make_control.h"
 #include "platform/paths.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/fake_clock.h"
@@ -12,6 +11,7 @@
 #include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
+#include "tests/support/location_boxes.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/recording_symbol_tables_view.h"
 #include "tests/support/recording_tool_windows.h"
@@ -63,6 +63,19 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The last box shown is this message box.
+void expectLastMessage(const FakePrompts& prompts, const QString& text, const QString& title, MsgIcon icon,
+    MsgButtons buttons = MsgButtons::Ok)
+{
+    ASSERT_FALSE(prompts.boxes().isEmpty());
+    const ShownBox& box = prompts.boxes().constLast();
+    EXPECT_EQ(box.kind, ShownBox::Kind::Message);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.title, title);
+    EXPECT_EQ(box.icon, icon);
+    EXPECT_EQ(box.buttons, buttons);
+}
+
 } // namespace
 
 class FrmMainMenusTest : public ::testing::Test
@@ -77,20 +90,9 @@ protected:
         window->menuServices = {tools.get(), &launcher, printing.get(), &symbols};
     }
 
-    // Puts a location on the screen as the screen file does: boxes of the next index, shown.
     QLineEdit* addLocation(const QString& name, const QString& value)
     {
-        const int index = static_cast<int>(window->RAM_LOC_TEXT.size());
-        auto* nameBox =
-            makeControl<QLineEdit>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
-        nameBox->setText(name);
-        auto* valueBox =
-            makeControl<QLineEdit>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_VAL"), index));
-        valueBox->setText(value);
-        window->RAM_LOC_TEXT.push_back(nameBox);
-        window->RAM_LOC_VAL.push_back(valueBox);
-        window->table().MaxId = static_cast<int16_t>(index);
-        return nameBox;
+        return window->RAM_LOC_TEXT[static_cast<size_t>(addLocationBoxes(*window, name, value))];
     }
 
     void choose(const QString& entry) const
@@ -230,12 +232,9 @@ TEST_F(FrmMainMenusTest, SevenToolsAreRefusedWhilePollingAndTheOthersOpen)
             choose(QString::fromLatin1(c.entry));
             if (polling && c.refused) {
                 EXPECT_TRUE(tools->calls().isEmpty());
-                ASSERT_EQ(prompts.boxes().size(), 1);
-                const ShownBox box = prompts.lastMessage();
-                EXPECT_EQ(box.text, QStringLiteral("Stop Communication First"));
-                EXPECT_EQ(box.title, QStringLiteral("Communication Error"));
-                EXPECT_EQ(box.icon, MsgIcon::Critical);
-                EXPECT_EQ(box.buttons, MsgButtons::Ok);
+                EXPECT_EQ(prompts.boxes().size(), 1);
+                expectLastMessage(prompts, QStringLiteral("Stop Communication First"),
+                    QStringLiteral("Communication Error"), MsgIcon::Critical);
             } else {
                 EXPECT_EQ(tools->calls(), QStringList{QString::fromLatin1(c.window)});
                 EXPECT_TRUE(prompts.boxes().isEmpty());
@@ -291,9 +290,10 @@ TEST_F(FrmMainMenusTest, HelpTopicsOpensTheHelpPageOfTheProgramFolder)
     // Where nothing opens the page the user is told.
     launcher.succeed(false);
     choose(QStringLiteral("M_HelpTopics"));
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_EQ(prompts.lastMessage().text,
-        QStringLiteral("The help page ") + programFolder() + QStringLiteral("/HELP.HTML could not be opened."));
+    EXPECT_EQ(prompts.boxes().size(), 1);
+    expectLastMessage(prompts,
+        QStringLiteral("The help page ") + programFolder() + QStringLiteral("/HELP.HTML could not be opened."),
+        QStringLiteral("Varnic2"), MsgIcon::Exclamation);
 }
 
 TEST_F(FrmMainMenusTest, PrintScreenPrintsTheClientAreaInLandscape)
@@ -319,12 +319,8 @@ TEST_F(FrmMainMenusTest, PrintScreenPrintsTheClientAreaInLandscape)
 TEST_F(FrmMainMenusTest, PrintScreenWithoutAPrinterSaysSoAndRestoresTheWindow)
 {
     choose(QStringLiteral("mnuPrint"));
-    ASSERT_EQ(prompts.boxes().size(), 1);
-    const ShownBox box = prompts.lastMessage();
-    EXPECT_EQ(box.text, QStringLiteral("The form can't be printed."));
-    EXPECT_EQ(box.title, QStringLiteral("Varnic2"));
-    EXPECT_EQ(box.icon, MsgIcon::None);
-    EXPECT_EQ(box.buttons, MsgButtons::Ok);
+    EXPECT_EQ(prompts.boxes().size(), 1);
+    expectLastMessage(prompts, QStringLiteral("The form can't be printed."), QStringLiteral("Varnic2"), MsgIcon::None);
     EXPECT_TRUE(window->M_file->menuAction()->isVisible());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
@@ -351,12 +347,9 @@ TEST_F(FrmMainMenusTest, OptionsChoosesThePortOptionFromTheNumberBox)
 TEST_F(FrmMainMenusTest, RefreshMemoryLayoutNeedsAMapInTheProject)
 {
     choose(QStringLiteral("mnuRefresh"));
-    ASSERT_EQ(prompts.boxes().size(), 1);
-    const ShownBox box = prompts.lastMessage();
-    EXPECT_EQ(box.text, QStringLiteral("No Memory Map file in this project."));
-    EXPECT_EQ(box.title, QStringLiteral("Varnic2"));
-    EXPECT_EQ(box.icon, MsgIcon::Exclamation);
-    EXPECT_EQ(box.buttons, MsgButtons::Ok);
+    EXPECT_EQ(prompts.boxes().size(), 1);
+    expectLastMessage(prompts, QStringLiteral("No Memory Map file in this project."), QStringLiteral("Varnic2"),
+        MsgIcon::Exclamation);
     EXPECT_TRUE(symbolsView.calls().isEmpty());
 }
 
@@ -430,12 +423,9 @@ TEST_F(FrmMainMenusTest, AnExistingFileIsReplacedOnlyAfterOk)
     prompts.answer(MsgAnswer::Cancel);
     dialogs.answerFile(path);
     choose(QStringLiteral("mnuPrintToFile"));
-    ASSERT_EQ(prompts.boxes().size(), 1);
-    const ShownBox question = prompts.lastMessage();
-    EXPECT_EQ(question.text, QStringLiteral("File exists, overwrite"));
-    EXPECT_EQ(question.title, QStringLiteral("Export to DOC"));
-    EXPECT_EQ(question.icon, MsgIcon::Exclamation);
-    EXPECT_EQ(question.buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(prompts.boxes().size(), 1); // no header box after Cancel
+    expectLastMessage(prompts, QStringLiteral("File exists, overwrite"), QStringLiteral("Export to DOC"),
+        MsgIcon::Exclamation, MsgButtons::OkCancel);
     EXPECT_EQ(fileBytes(path), QByteArray("an older report\r\nwith more lines\r\nthan the new one\r\n"));
 
     prompts.clear();
@@ -450,11 +440,10 @@ TEST_F(FrmMainMenusTest, AFailedExportNamesTheErrorAndTheScreenFile)
     addLocation(QStringLiteral("Flow"), QStringLiteral("7"));
     const QString path = dir.filePath(QStringLiteral("missing/boiler.doc"));
     exportTo(path, QStringLiteral("Header"));
-    const ShownBox box = prompts.lastMessage();
-    EXPECT_EQ(box.text, QStringLiteral("Path not found\r\n\r\nDuring saving screen to DOC file /plant/boiler.vsn"));
-    EXPECT_EQ(box.title, QStringLiteral("Error writing file"));
-    EXPECT_EQ(box.icon, MsgIcon::Critical);
-    EXPECT_EQ(box.buttons, MsgButtons::Ok);
+    EXPECT_EQ(prompts.boxes().size(), 2); // the header box, then the failure
+    expectLastMessage(prompts,
+        QStringLiteral("Path not found\r\n\r\nDuring saving screen to DOC file /plant/boiler.vsn"),
+        QStringLiteral("Error writing file"), MsgIcon::Critical);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(window->valueText(1), QStringLiteral("7"));
 }
