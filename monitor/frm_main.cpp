@@ -1,6 +1,8 @@
 #include "monitor/frm_main.h"
 
 #include "locations/options.h"
+#include "monitor/recent_files.h"
+#include "monitor/screen_geometry.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
 #include "platform/conversions.h"
@@ -47,12 +49,6 @@ constexpr uint32_t kInitialBackColor = 0xFF8080; // blue 255, green 128, red 128
 constexpr int kPanelCount = 6;
 const std::array<const char*, kPanelCount> kPanelToolTips{"Communication Parameters", "Number of locations on screen.",
     "Activated Protocol", "Communication Status", "Location which is read", "Remote Connection"};
-
-QColor colorFromBgr(uint32_t bgr)
-{
-    return QColor(
-        static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
 {
@@ -126,6 +122,8 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , m_clock(services.clock)
     , m_options(services.options)
     , m_log(services.log)
+    , m_ownTable(services.table != nullptr ? nullptr : std::make_unique<LocationTable>())
+    , m_table(services.table != nullptr ? *services.table : *m_ownTable)
 {
     setObjectName(QStringLiteral("frm_Main"));
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
@@ -273,15 +271,7 @@ void frm_Main::createMenus()
     // The menu bar in display order, one line per entry. The handlers are connected where
     // they are built (connectMenuEntries for the Tools, Help and print entries).
     M_file = addMenu(QStringLiteral("M_file"), QStringLiteral("&File"));
-    M_fileopen = addMenuEntry(M_file, QStringLiteral("M_fileopen"), QStringLiteral("Open Varnic File"));
-    M_fileopen->setShortcut(QKeySequence(Qt::Key_F3));
-    M_filesave.push_back(
-        addMenuEntry(M_file, indexedName(QStringLiteral("M_filesave"), 0), QStringLiteral("Save Varnic File")));
-    M_filesave[0]->setShortcut(QKeySequence(Qt::Key_F2));
-    M_filesave.push_back(
-        addMenuEntry(M_file, indexedName(QStringLiteral("M_filesave"), 1), QStringLiteral("Save Varnic File as")));
-    M_NewScreen = addMenuEntry(M_file, QStringLiteral("M_NewScreen"), QStringLiteral("New Screen"));
-    M_file->addSeparator();
+    createFileMenuEntries();
     mnuPrint = addMenuEntry(M_file, QStringLiteral("mnuPrint"), QStringLiteral("Print Screen"));
     mnuPrintToFile = addMenuEntry(M_file, QStringLiteral("mnuPrintToFile"), QStringLiteral("Export to DOC"));
     M_file->addSeparator();
@@ -290,6 +280,7 @@ void frm_Main::createMenus()
     for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
         QAction* entry = addMenuEntry(M_file, indexedName(QStringLiteral("M_fileHist"), i), SettingKeys::kFree);
         entry->setEnabled(false);
+        connect(entry, &QAction::triggered, this, [this, i] { M_fileHist_Click(i); });
         M_fileHist.push_back(entry);
     }
     M_file->addSeparator();
@@ -489,11 +480,7 @@ void frm_Main::InitLocations()
 
 void frm_Main::ShowTitle()
 {
-    const QString file = CurrentVarnicFile.isEmpty() ? QStringLiteral("No file loaded") : CurrentVarnicFile;
-    const QString mark = !VSNChanged  ? QString()
-        : CurrentVarnicFile.isEmpty() ? QStringLiteral(" *")
-                                      : QStringLiteral("*");
-    setWindowTitle(QStringLiteral("Varnic for Windows: ") + file + mark);
+    setWindowTitle(RecentFiles::title(CurrentVarnicFile, VSNChanged));
 }
 
 void frm_Main::restorePlacement()
@@ -581,11 +568,6 @@ void frm_Main::StopOrlexCommunication()
 }
 
 // --- Save hooks ----------------------------------------------------------------------------
-
-bool frm_Main::M_filesave_Click(int)
-{
-    return true;
-}
 
 bool frm_Main::mnuSaveProject_Click()
 {

@@ -3,16 +3,10 @@
 #include "monitor/frm_main.h"
 #include "platform/paths.h"
 #include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_comm_log.h"
-#include "tests/support/fake_file_dialogs.h"
 #include "tests/support/fake_launcher.h"
 #include "tests/support/fake_printing.h"
-#include "tests/support/fake_prompts.h"
-#include "tests/support/fake_serial_line.h"
-#include "tests/support/fake_timer.h"
 #include "tests/support/location_boxes.h"
-#include "tests/support/memory_settings_store.h"
+#include "tests/support/main_window_fakes.h"
 #include "tests/support/recording_symbol_tables_view.h"
 #include "tests/support/recording_tool_windows.h"
 #include "tests/support/test_util.h"
@@ -83,8 +77,7 @@ class FrmMainMenusTest : public ::testing::Test
 protected:
     FrmMainMenusTest()
     {
-        window = std::make_unique<frm_Main>(
-            frm_Main::Services{settings, prompts, dialogs, clock, comm, tick, watchdog, msgTimeout, options, log});
+        window = std::make_unique<frm_Main>(fakes.services());
         tools = std::make_unique<RecordingToolWindows>(*window);
         printing = std::make_unique<ObservingPrinting>(*window);
         window->menuServices = {tools.get(), &launcher, printing.get(), &symbols};
@@ -110,16 +103,10 @@ protected:
         choose(QStringLiteral("mnuPrintToFile"));
     }
 
-    MemorySettingsStore settings;
-    FakePrompts prompts;
-    FakeFileDialogs dialogs;
-    FakeClock clock; // 14:05 03-Mar-2017
-    FakeSerialLine comm;
-    FakeTimer tick;
-    FakeTimer watchdog;
-    FakeTimer msgTimeout;
-    Options options;
-    FakeCommLog log;
+    MainWindowFakes fakes; // the clock stands at 14:05 03-Mar-2017
+    FakePrompts& prompts = fakes.prompts;
+    FakeFileDialogs& dialogs = fakes.dialogs;
+    Options& options = fakes.options;
     FakeLauncher launcher;
     RecordingSymbolTablesView symbolsView;
     SymbolTables symbols{symbolsView};
