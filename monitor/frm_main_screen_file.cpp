@@ -109,13 +109,6 @@ int32_t labelTextColour(const QLabel* label)
     return static_cast<int32_t>(bgrOf(shown));
 }
 
-// The file name of a path, for a project node's text.
-QString fileNameOf(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-    return path.mid(cut + 1);
-}
-
 struct ProtocolPresets
 {
     int baud;

@@ -2,14 +2,11 @@
 
 #include "monitor/monitor_view.h"
 #include "platform/conversions.h"
-
-#include <algorithm>
+#include "platform/paths.h"
 
 QString proposedDocName(const QString& CurrentVarnicFile)
 {
-    // Stored paths may use either separator.
-    const qsizetype cut = std::max(CurrentVarnicFile.lastIndexOf(u'\\'), CurrentVarnicFile.lastIndexOf(u'/'));
-    const QString name = CurrentVarnicFile.mid(cut + 1);
+    const QString name = fileNameOf(CurrentVarnicFile);
     if (name.size() > 4) {
         return name.left(name.size() - 3) + QStringLiteral("doc");
     }
