@@ -1,6 +1,7 @@
 // Entry point and composition root: builds the platform services, the communication log, the
 // protocol drivers and the main window, and wires them together.
 
+#include "app/app_tool_windows.h"
 #include "locations/options.h"
 #include "monitor/frm_main.h"
 #include "monitor/location_table.h"
@@ -8,6 +9,7 @@
 #include "platform/csv_spreadsheet_link.h"
 #include "platform/qt_file_dialogs.h"
 #include "platform/qt_launcher.h"
+#include "platform/qt_printing.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_settings_store.h"
@@ -39,6 +41,8 @@ int main(int argc, char* argv[])
     Options options;
     LocationTable table;
     CsvSpreadsheetLink spreadsheet(launcher, options.txt_LogPath);
+    QtPrinting printing;
+    AppToolWindows tools;
 
     // The log writes the current screen file's name into its header; the window that knows it
     // is made after the log.
@@ -51,6 +55,10 @@ int main(int argc, char* argv[])
     mainWindow = &window;
     prompts.setParent(&window);
     fileDialogs.setParent(&window);
+    printing.setParent(&window);
+    window.menuServices.tools = &tools;
+    window.menuServices.launcher = &launcher;
+    window.menuServices.printing = &printing;
 
     VarnicDriver varnic(window.engine());
     OrlexDriver orlex(window.engine(), settings);

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -217,7 +218,6 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , m_log(services.log)
     , m_ownTable(services.table != nullptr ? nullptr : std::make_unique<LocationTable>())
     , m_table(services.table != nullptr ? *services.table : *m_ownTable)
-    , m_toolWindows(services.toolWindows)
 {
     setObjectName(QStringLiteral("frm_Main"));
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
@@ -357,10 +357,13 @@ QAction* frm_Main::addMenuEntry(QMenu* menu, const QString& name, const QString&
 
 void frm_Main::createMenus()
 {
-    // The menu bar in display order. Entries come here as the commands behind them are built;
-    // a new entry is one addMenuEntry line at its place.
+    // The menu bar in display order, one line per entry. The handlers are connected where
+    // they are built (connectMenuEntries for the Tools, Help and print entries).
     M_file = addMenu(QStringLiteral("M_file"), QStringLiteral("&File"));
     createFileMenuEntries();
+    mnuPrint = addMenuEntry(M_file, QStringLiteral("mnuPrint"), QStringLiteral("Print Screen"));
+    mnuPrintToFile = addMenuEntry(M_file, QStringLiteral("mnuPrintToFile"), QStringLiteral("Export to DOC"));
+    M_file->addSeparator();
     M_options = addMenuEntry(M_file, QStringLiteral("M_options"), QStringLiteral("Options"));
     connect(M_options, &QAction::triggered, this, &frm_Main::M_options_Click);
     M_file->addSeparator();
@@ -384,21 +387,34 @@ void frm_Main::createMenus()
     M_Graphics = addMenuEntry(M_Tools, QStringLiteral("M_Graphics"), QStringLiteral("Graphics"));
     M_ControlPanel = addMenuEntry(M_Tools, QStringLiteral("M_ControlPanel"), QStringLiteral("Control Panel"));
     mnuScanSlaves = addMenuEntry(M_Tools, QStringLiteral("mnuScanSlaves"), QStringLiteral("Scan Slaves"));
+    mnuWPConversion = addMenuEntry(M_Tools, QStringLiteral("mnuWPConversion"), QStringLiteral("WP conversion"));
     mnuSniffer = addMenuEntry(M_Tools, QStringLiteral("mnuSniffer"), QStringLiteral("Sniffer"));
     mnuCfgCheck = addMenuEntry(M_Tools, QStringLiteral("mnuCfgCheck"), QStringLiteral("Configuration Check"));
     M_Tools->addSeparator();
     mnuLoadParameters = addMenuEntry(M_Tools, QStringLiteral("mnuLoadParameters"), QStringLiteral("Load Parameters"));
+    mnuGenParaFile = addMenuEntry(M_Tools, QStringLiteral("mnuGenParaFile"), QStringLiteral("Gen Parameter File"));
     M_Tools->addSeparator();
+    M_EE_DOWN = addMenuEntry(M_Tools, QStringLiteral("M_EE_DOWN"), QStringLiteral("EEPROM Download"));
+    M_EEPROM = addMenuEntry(M_Tools, QStringLiteral("M_EEPROM"), QStringLiteral("E\u00B2PROM Programmer"));
     M_errgen = addMenuEntry(M_Tools, QStringLiteral("M_errgen"), QStringLiteral("Error Generator"));
 
     mnuProject = addMenu(QStringLiteral("mnuProject"), QStringLiteral("&Project"));
     createProjectMenu();
+    mnuProject->addSeparator();
+    mnuRefresh = addMenuEntry(mnuProject, QStringLiteral("mnuRefresh"), QStringLiteral("Refresh Memory Layout"));
     mnuProject->addSeparator();
     mnuViewProjectWindow =
         addMenuEntry(mnuProject, QStringLiteral("mnuViewProjectWindow"), QStringLiteral("View Project Window"));
     mnuViewProjectWindow->setCheckable(true);
     mnuViewProjectWindow->setChecked(true);
     connect(mnuViewProjectWindow, &QAction::triggered, this, &frm_Main::showProjectWindow);
+
+    M_Help = addMenu(QStringLiteral("M_Help"), QStringLiteral("&Help"));
+    M_HelpTopics = addMenuEntry(M_Help, QStringLiteral("M_HelpTopics"), QStringLiteral("Help Topics"));
+    M_HelpTopics->setShortcut(QKeySequence(Qt::Key_F1));
+    M_About = addMenuEntry(M_Help, QStringLiteral("M_About"), QStringLiteral("About Varnic for Windows"));
+
+    connectMenuEntries();
 }
 
 // --- Start-up ----------------------------------------------------------------------------
@@ -482,11 +498,12 @@ void frm_Main::LoadSettings()
 void frm_Main::M_options_Click()
 {
     // The window shows the live options as they are, edits of an earlier display included;
-    // only the port option is chosen again from the number.
+    // only the port option is chosen again from the number. A number below 1 (or none) has no
+    // option of its own: it takes the free "COM" option, so the user sees it and can correct it.
     const double n = leadingNumber(m_options.ComPortNumber);
-    if (n > 4) {
+    if (n > 4 || n < 1) {
         m_options.opt_CommPort = 4;
-    } else if (n >= 1) {
+    } else {
         m_options.opt_CommPort = static_cast<int>(roundHalfEven(n)) - 1;
     }
     m_optionsWindow->open();

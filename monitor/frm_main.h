@@ -30,9 +30,11 @@ class Clock;
 class CommLog;
 class FileDialogs;
 class IdDescriptionFile;
+class Launcher;
 class OptionsApply;
 class frm_Options;
 class PollEngine;
+class Printing;
 class Prompts;
 class SerialLine;
 class SettingsStore;
@@ -68,8 +70,6 @@ public:
         // The location table, when the caller shares it with the log; otherwise the window
         // keeps its own.
         LocationTable* table = nullptr;
-        // The tool windows opened from the project tree; none shows nothing.
-        ToolWindows* toolWindows = nullptr;
     };
 
     // Builds the window and runs the start-up sequence (Form_Load); the caller shows it.
@@ -94,10 +94,11 @@ public:
     bool building = false; // Modbus request state
     uint8_t Function_code = 0;
     int16_t Nreg = 0;
-    // DragX, DragY, DragIndex and NumTextLabels are those of layout().
+    // DragX, DragY, DragIndex and NumTextLabels are those of screenLayout().
 
     LocationTable& table() { return m_table; }
-    ScreenLayout& layout() { return *m_layout; }
+    // The screen model: boxes, labels, screen colour and the drag under way.
+    ScreenLayout& screenLayout() { return *m_layout; }
     PollEngine& engine() { return *m_engine; }
     ProjectModel& project() { return *m_project; }
     // The Options window, loaded hidden with the main window and kept until the end.
@@ -140,6 +141,8 @@ public:
     QAction* M_fileopen = nullptr;
     std::vector<QAction*> M_filesave; // 0 Save, 1 Save as
     QAction* M_NewScreen = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuPrintToFile = nullptr;
     QAction* M_options = nullptr;
     std::vector<QAction*> M_fileHist; // recent screen files, 0 on top
     std::vector<QAction*> M_fileHistPrj; // recent project files
@@ -148,9 +151,13 @@ public:
     QAction* M_Graphics = nullptr;
     QAction* M_ControlPanel = nullptr;
     QAction* mnuScanSlaves = nullptr;
+    QAction* mnuWPConversion = nullptr;
     QAction* mnuSniffer = nullptr;
     QAction* mnuCfgCheck = nullptr;
     QAction* mnuLoadParameters = nullptr;
+    QAction* mnuGenParaFile = nullptr;
+    QAction* M_EE_DOWN = nullptr;
+    QAction* M_EEPROM = nullptr;
     QAction* M_errgen = nullptr;
     QMenu* mnuProject = nullptr;
     QAction* mnuOpenProject = nullptr;
@@ -162,7 +169,11 @@ public:
     QAction* mnuAddErrorDiscr = nullptr;
     QAction* mnuAddIDFile = nullptr;
     QAction* mnuAddNecMap = nullptr;
+    QAction* mnuRefresh = nullptr;
     QAction* mnuViewProjectWindow = nullptr;
+    QMenu* M_Help = nullptr;
+    QAction* M_HelpTopics = nullptr;
+    QAction* M_About = nullptr;
 
     // --- Procedures --------------------------------------------------------------------
     // Start-up: settings, project tree, options, location table, window state, placement,
@@ -239,7 +250,7 @@ public:
 
     // --- Screen files and the recent-screen menu (frm_main_screen_file.cpp) ---------------
 
-    // Opens a screen file and builds the screen from it into layout(); failures are reported
+    // Opens a screen file and builds the screen from it into screenLayout(); failures are reported
     // to the user. Open, the recent-screens menu and Refresh Screen come here.
     void OpenVarnicFileBuildScreen(const QString& FileName) override;
     // Removes every location box and text label but the templates; zeroes the counters, stops
@@ -251,6 +262,44 @@ public:
     void M_fileHist_Click(int Index);
     // Puts a screen file at the top of the recent-screens menu.
     void LoadShortCuts(const QString& ActiveFileName);
+
+    // --- Tools, Help, Print Screen, Refresh Memory Layout, Export to DOC ----------------------
+    // (frm_main_menus.cpp). The services behind the Tools and Help entries, Print Screen and
+    // the project tree's double click, set by the composition root after construction (the
+    // tool windows read the main window's hand-over values). Until a service is set its
+    // entries open nothing; Print Screen then reports that the form can't be printed.
+    struct MenuServices
+    {
+        ToolWindows* tools = nullptr;
+        Launcher* launcher = nullptr;
+        Printing* printing = nullptr;
+    };
+    MenuServices menuServices;
+
+    // The Tools menu. The seven entries that talk on a serial port of their own refuse while
+    // polling runs; each sets its hand-over value before that test.
+    void M_Graphics_Click();
+    void M_ControlPanel_Click();
+    void mnuScanSlaves_Click();
+    void mnuWPConversion_Click();
+    void mnuSniffer_Click();
+    void mnuCfgCheck_Click();
+    void mnuLoadParameters_Click();
+    void mnuGenParaFile_Click();
+    void M_EE_DOWN_Click();
+    void M_EEPROM_Click();
+    void M_errgen_Click();
+    // Called by the slave scan's control-panel button of bus address SA (0 to 15): unloads
+    // the scan window and shows the control panel on that slave.
+    void GoControlPanel(int16_t SA);
+    // Help: the help page HELP.HTML of the program folder; the About box (not modal).
+    void M_HelpTopics_Click();
+    void M_About_Click();
+    // File menu: print the window's image; the text export.
+    void mnuPrint_Click();
+    void mnuPrintToFile_Click();
+    // Project menu: reads the project's memory map again.
+    void mnuRefresh_Click();
 
     // Background colour of the monitor screen as 0x00BBGGRR.
     uint32_t backColor() const { return static_cast<uint32_t>(m_layout->screenColour()); }
@@ -302,6 +351,11 @@ private:
     void connectProjectWindow();
     void createProjectMenu();
     void createMenus();
+    void connectMenuEntries();
+    // Shows a window through menuServices.tools; a tool refused while polling shows the box
+    // instead while the main window's own polling runs.
+    void openTool(bool refusedWhilePolling, void (ToolWindows::*show)());
+    void ExportScreenToDoc(const QString& FileName);
     QMenu* addMenu(const QString& name, const QString& caption);
     QAction* addMenuEntry(QMenu* menu, const QString& name, const QString& caption);
     void showProjectWindow(bool visible);
@@ -337,7 +391,6 @@ private:
 
     std::unique_ptr<LocationTable> m_ownTable;
     LocationTable& m_table;
-    ToolWindows* m_toolWindows;
     std::unique_ptr<ProjectLink> m_projectLink;
     // The memory map and ID file choices shown in the Options window, on the toolbar and in
     // MicroType; OptionsApply's view of the main window.

@@ -34,14 +34,14 @@ public:
     void setGraphicFile(const QString& path) override { m_w.GraphicFile = path; }
     void showParameterWriter() override
     {
-        if (m_w.m_toolWindows != nullptr) {
-            m_w.m_toolWindows->showWriteParameters();
+        if (m_w.menuServices.tools != nullptr) {
+            m_w.menuServices.tools->showWriteParameters();
         }
     }
     void showGraphWindow() override
     {
-        if (m_w.m_toolWindows != nullptr) {
-            m_w.m_toolWindows->showGraphic();
+        if (m_w.menuServices.tools != nullptr) {
+            m_w.menuServices.tools->showGraphic();
         }
     }
 

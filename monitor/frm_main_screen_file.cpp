@@ -1,7 +1,7 @@
 // The main window's screen files: opening a screen file and building the screen from it,
 // saving, New Screen, tearing the screen down, and the recent-screens menu with the open
 // dialog. The file format itself is ScreenFile (core); the boxes and labels are built into and
-// saved from the screen model, layout(), and the widgets follow the model through syncScreen().
+// saved from the screen model, screenLayout(), and the widgets follow the model through syncScreen().
 
 #include "locations/frm_options.h"
 #include "locations/options.h"

@@ -94,8 +94,7 @@ QStringList projectItems(const QStringList& lines)
 
 QString StripFileFromPath(const QString& Path)
 {
-    const qsizetype slash = std::max(Path.lastIndexOf(u'\\'), Path.lastIndexOf(u'/'));
-    return Path.mid(slash + 1);
+    return fileNameOf(Path);
 }
 
 QString StripExtFromPath(const QString& Path)

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 QString localPath(const QString& stored)
 {
     return localPath(stored, programFolder(), QDir::homePath());
@@ -25,6 +27,12 @@ QString localPath(const QString& stored, const QString& programDir, const QStrin
 QString programFolder()
 {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+QString fileNameOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return path.mid(cut + 1);
 }
 
 QString fileKind(const QString& path)

@@ -12,5 +12,8 @@ QString localPath(const QString& stored, const QString& programDir, const QStrin
 // The program folder (where the executable and its help page live).
 QString programFolder();
 
+// The file name of a path: the text after the last "\\" or "/".
+QString fileNameOf(const QString& path);
+
 // The file kind: the last three characters of the path, lower-cased.
 QString fileKind(const QString& path);

@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
     const bool built = measure("open and build in the main window (offscreen, shown)", rounds, [&] {
         window.OpenVarnicFileBuildScreen(path);
         QApplication::processEvents(); // the first paint of the new screen
-        return window.table().MaxId == kMaxScreenLocations && window.layout().NumTextLabels() == 100 &&
+        return window.table().MaxId == kMaxScreenLocations && window.screenLayout().NumTextLabels() == 100 &&
             fakes.prompts.boxes().isEmpty();
     });
     return read && built ? 0 : 1;

@@ -6,6 +6,7 @@
 #include "platform/text_file.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/main_window_fakes.h"
+#include "tests/support/recording_tool_windows.h"
 #include "tests/support/test_util.h"
 
 #include <QAction>
@@ -39,16 +40,6 @@ public:
     QList<int> screenSaves;
 };
 
-// Records which tool window was shown and the hand-over value it would have read at its load.
-class RecordingToolWindows : public ToolWindows
-{
-public:
-    void showWriteParameters() override { shown.append(QStringLiteral("frmWriteParameters ") + main->ParameterFile); }
-    void showGraphic() override { shown.append(QStringLiteral("frmGraphic ") + main->GraphicFile); }
-    frm_Main* main = nullptr;
-    QStringList shown;
-};
-
 } // namespace
 
 class FrmMainProjectTest : public ::testing::Test, protected MainWindowFakes
@@ -56,10 +47,9 @@ class FrmMainProjectTest : public ::testing::Test, protected MainWindowFakes
 protected:
     void SetUp() override
     {
-        frm_Main::Services withTools = services();
-        withTools.toolWindows = &tools;
-        window = std::make_unique<ProjectMain>(withTools);
-        tools.main = window.get();
+        window = std::make_unique<ProjectMain>(services());
+        tools = std::make_unique<RecordingToolWindows>(*window);
+        window->menuServices.tools = tools.get();
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -109,7 +99,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    RecordingToolWindows tools;
+    std::unique_ptr<RecordingToolWindows> tools;
     std::unique_ptr<ProjectMain> window;
 };
 
@@ -127,6 +117,7 @@ TEST_F(FrmMainProjectTest, TheProjectMenuListsItsEntriesInOrder)
             QStringLiteral("mnuAddGraphFile Add Graphic File"),
             QStringLiteral("mnuAddErrorDiscr Add Error Description"), QStringLiteral("mnuAddIDFile Add ID file"),
             QStringLiteral("mnuAddNecMap Add Memory Layout"), QStringLiteral("-"),
+            QStringLiteral("mnuRefresh Refresh Memory Layout"), QStringLiteral("-"),
             QStringLiteral("mnuViewProjectWindow View Project Window")}));
 }
 
@@ -231,14 +222,15 @@ TEST_F(FrmMainProjectTest, DoubleClickHandsTheFileToItsToolWindowUnlessPolling)
     EXPECT_EQ(prompts.lastMessage().title, QStringLiteral("Communication Error"));
     EXPECT_EQ(prompts.lastMessage().icon, MsgIcon::Critical);
     EXPECT_EQ(window->ParameterFile, parameters);
-    EXPECT_TRUE(tools.shown.isEmpty());
+    EXPECT_TRUE(tools->calls().isEmpty());
 
     window->engine().CommActive = false;
     window->trvProject_DblClick();
     select(category(2)->child(0));
     emit window->trvProject->itemDoubleClicked(category(2)->child(0), 0);
-    EXPECT_EQ(tools.shown,
-        QStringList({QStringLiteral("frmWriteParameters ") + parameters, QStringLiteral("frmGraphic ") + graph}));
+    EXPECT_EQ(tools->calls(),
+        QStringList({QStringLiteral("showWriteParameters ParameterFile=") + parameters,
+            QStringLiteral("showGraphic GraphicFile=") + graph}));
 
     window->VSNChanged = true;
     prompts.answer(MsgAnswer::Yes);

@@ -135,7 +135,7 @@ TEST_F(FrmMainScreenEditingTest, DraggingANameBoxMovesItWithItsCompanions)
     releaseAt(start + QPoint(40, 20));
 
     // From left 2820, top 1128 twips by 600 and 300 twips, then onto the grid.
-    const LocationBoxes& boxes = window->layout().location(1);
+    const LocationBoxes& boxes = window->screenLayout().location(1);
     EXPECT_EQ(boxes.name.left, 3384);
     EXPECT_EQ(boxes.name.top, 1504);
     EXPECT_EQ(name->pos(), QPoint(twipsToPixels(3384), twipsToPixels(1504)));
@@ -165,7 +165,7 @@ TEST_F(FrmMainScreenEditingTest, BoxesOfAnOpenedScreenDragAndSaveWhereTheyWereDr
     releaseAt(start + QPoint(40, 20));
 
     // 600 and 300 twips further, onto the grid: 1128 and 2068; the value box follows.
-    const LocationBoxes& boxes = window->layout().location(1);
+    const LocationBoxes& boxes = window->screenLayout().location(1);
     EXPECT_EQ(boxes.name.left, 1128);
     EXPECT_EQ(boxes.name.top, 2068);
     EXPECT_EQ(name->pos(), QPoint(twipsToPixels(1128), twipsToPixels(2068)));
@@ -199,7 +199,7 @@ TEST_F(FrmMainScreenEditingTest, DroppingOnTheToolbarPutsEverythingBack)
     EXPECT_TRUE(valueBox(1)->isVisible());
     EXPECT_FALSE(checkBox(1)->isVisible()); // "Scanning box" is off
     EXPECT_FALSE(window->VSNChanged);
-    EXPECT_EQ(window->layout().DragIndex, 0);
+    EXPECT_EQ(window->screenLayout().DragIndex, 0);
 }
 
 TEST_F(FrmMainScreenEditingTest, DoubleClickOnANameBoxStartsNoDrag)
@@ -211,7 +211,7 @@ TEST_F(FrmMainScreenEditingTest, DoubleClickOnANameBoxStartsNoDrag)
     QTest::mouseDClick(handle(), Qt::LeftButton, {}, at(name, QPoint(15, 8)));
     EXPECT_EQ(name->pos(), before);
     EXPECT_TRUE(name->isVisible());
-    EXPECT_FALSE(window->layout().dragged());
+    EXPECT_FALSE(window->screenLayout().dragged());
     EXPECT_FALSE(window->VSNChanged);
 }
 

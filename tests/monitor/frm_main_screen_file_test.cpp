@@ -3,6 +3,7 @@
 #include "platform/make_control.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/location_boxes.h"
 #include "tests/support/main_window_fakes.h"
 #include "tests/support/test_util.h"
 
@@ -93,7 +94,7 @@ protected:
     void expectEmptyScreen() const
     {
         EXPECT_EQ(window->table().MaxId, 0);
-        EXPECT_EQ(window->layout().NumTextLabels(), 0);
+        EXPECT_EQ(window->screenLayout().NumTextLabels(), 0);
         EXPECT_EQ(valueBox(1), nullptr);
         EXPECT_EQ(label(1), nullptr);
         EXPECT_NE(valueBox(0), nullptr); // the templates stay
@@ -124,7 +125,7 @@ TEST_F(FrmMainScreenFileTest, OpensTheSampleScreenWithItsBoxesAndLabel)
     EXPECT_EQ(options.opt_parity, 1);
     EXPECT_EQ(window->table().MaxId, 4);
     EXPECT_EQ(window->table().LocationCount, 4);
-    EXPECT_EQ(window->layout().NumTextLabels(), 1);
+    EXPECT_EQ(window->screenLayout().NumTextLabels(), 1);
     EXPECT_EQ(window->CurrentVarnicFile, path);
     EXPECT_FALSE(window->VSNChanged);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Varnic for Windows: ") + path);
@@ -361,11 +362,7 @@ TEST_F(FrmMainScreenFileTest, SaveAndReopenLeavesDeletedLocationsOutByteForByte)
     ASSERT_TRUE(prompts.boxes().isEmpty());
     ASSERT_EQ(window->table().MaxId, 4);
     // Location 2 deleted as the location dialog deletes: its boxes hidden, its index kept.
-    LocationBoxes& deleted = window->layout().location(2);
-    deleted.name.visible = false;
-    deleted.value.visible = false;
-    deleted.check.visible = false;
-    window->syncScreen();
+    hideLocationBoxes(*window, 2);
     ASSERT_TRUE(nameBox(2)->isHidden());
     window->table().LocationCount = 3;
     window->VSNChanged = true;

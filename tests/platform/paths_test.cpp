@@ -31,3 +31,11 @@ TEST(PathsTest, FileKindIsTheLastThreeCharactersLowerCased)
     EXPECT_EQ(fileKind(QStringLiteral("x.vsn")), QStringLiteral("vsn"));
     EXPECT_EQ(fileKind(QStringLiteral("ab")), QStringLiteral("ab"));
 }
+
+TEST(PathsTest, FileNameIsTheTextAfterTheLastSeparatorOfEitherKind)
+{
+    EXPECT_EQ(fileNameOf(QStringLiteral("C:\\Plant\\screen.vsn")), QStringLiteral("screen.vsn"));
+    EXPECT_EQ(fileNameOf(QStringLiteral("C:\\Plant/mixed\\pump.vsn")), QStringLiteral("pump.vsn"));
+    EXPECT_EQ(fileNameOf(QStringLiteral("/home/eng/")), QString());
+    EXPECT_EQ(fileNameOf(QStringLiteral("plain.vsn")), QStringLiteral("plain.vsn"));
+}

@@ -1,0 +1,72 @@
+#include "app/app_tool_windows.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcApp, "varnic.app")
+
+void notAvailable(const char* window)
+{
+    qCWarning(lcApp, "The window %s is not available in this build; the menu entry opens nothing.", window);
+}
+
+} // namespace
+
+void AppToolWindows::showGraphic()
+{
+    notAvailable("frmGraphic");
+}
+
+void AppToolWindows::showControlPanel()
+{
+    notAvailable("frm_ContPanel");
+}
+
+void AppToolWindows::showScanSlaves()
+{
+    notAvailable("frm_ScanSlaves");
+}
+
+void AppToolWindows::unloadScanSlaves()
+{}
+
+void AppToolWindows::showWPconversion()
+{
+    notAvailable("frmWPconversion");
+}
+
+void AppToolWindows::showSniffer()
+{
+    notAvailable("frmSniffer");
+}
+
+void AppToolWindows::showCfgCheck()
+{
+    notAvailable("frm_CfgCheck");
+}
+
+void AppToolWindows::showWriteParameters()
+{
+    notAvailable("frmWriteParameters");
+}
+
+void AppToolWindows::showGenParFile()
+{
+    notAvailable("frmGenParFile");
+}
+
+void AppToolWindows::showEEPROMDown()
+{
+    notAvailable("frm_EEPROM_Down");
+}
+
+void AppToolWindows::showEEPROM()
+{
+    notAvailable("frm_EEPROM");
+}
+
+void AppToolWindows::showIPMsgErr()
+{
+    notAvailable("frm_IPMsgErr");
+}

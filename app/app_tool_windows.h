@@ -1,0 +1,23 @@
+#pragma once
+
+#include "monitor/tool_windows.h"
+
+// The program's tool windows behind the main window's menus. A window that is not part of
+// this build opens nothing: its entry notes in the program log that the window is not
+// available, and no stand-in window pretends to work.
+class AppToolWindows : public ToolWindows
+{
+public:
+    void showGraphic() override;
+    void showControlPanel() override;
+    void showScanSlaves() override;
+    void unloadScanSlaves() override;
+    void showWPconversion() override;
+    void showSniffer() override;
+    void showCfgCheck() override;
+    void showWriteParameters() override;
+    void showGenParFile() override;
+    void showEEPROMDown() override;
+    void showEEPROM() override;
+    void showIPMsgErr() override;
+};
