@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNIC_BUILD_TESTS=OFF >/dev/null
-cmake --build build --target varnic2 -- -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
+cmake --build build --target varnic2 controller-sim -- -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
 exec build/app/varnic2 "$@"
