@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNIC_BUILD_TESTS=OFF >/dev/null
-cmake --build build --target varnic2 controller-sim -- -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
+# Progress lines are left out; a failed build still fails the script.
+cmake --build build --target varnic2 controller-sim -- -j"$(nproc)" | { grep -vE '^\[[0-9]+/[0-9]+\]' || true; }
+test "${PIPESTATUS[0]}" -eq 0
 exec build/app/varnic2 "$@"

@@ -6,8 +6,8 @@ scripts/deps.sh
 scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNIC_SANITIZE=ON >/dev/null
-cmake --build build-test -- -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
-# A failed build must fail the run (the grep above hides the progress lines only).
-cmake --build build-test -- -j"$(nproc)" >/dev/null
+# Progress lines are left out; a failed build still fails the script.
+cmake --build build-test -- -j"$(nproc)" | { grep -vE '^\[[0-9]+/[0-9]+\]' || true; }
+test "${PIPESTATUS[0]}" -eq 0
 cd build-test
 ctest --output-on-failure -j"$(nproc)"
