@@ -180,8 +180,13 @@ void PollEngine::Comm_Timer_Timer()
     } else {
         message_received = true;
     }
+    // Restart the watchdog's full interval for the request just sent. A request routine that
+    // found nothing left to poll has stopped communication: the watchdog then stays off, or
+    // it would reopen the port after the stop.
     m_s.tmr_noresponse.setEnabled(false);
-    m_s.tmr_noresponse.setEnabled(true);
+    if (CommActive) {
+        m_s.tmr_noresponse.setEnabled(true);
+    }
 }
 
 void PollEngine::Comm_OnComm_Receive()

@@ -29,6 +29,11 @@ public:
     void request() override
     {
         ++requests;
+        if (stopOnRequest) {
+            // Nothing left to poll, as the Orlex and Modbus routines find it.
+            m_engine.StopOrlexCommunication();
+            return;
+        }
         m_engine.MsgPointer = static_cast<int16_t>(m_engine.MsgPointer + 1);
         if (m_engine.MsgPointer > m_engine.table().MaxId) {
             m_engine.MsgPointer = 0;
@@ -55,6 +60,7 @@ public:
     int replies = 0;
     int resets = 0;
     bool throwOnReply = false;
+    bool stopOnRequest = false;
 
 private:
     PollEngine& m_engine;
@@ -328,6 +334,20 @@ TEST_F(PollEngineTest, AFailingReplyHandlerEndsTheExchangeSoPollingGoesOn)
     EXPECT_TRUE(engine.CommActive);
     tick.fire();
     EXPECT_EQ(comm.lastWritten(), QByteArray("R2"));
+}
+
+TEST_F(PollEngineTest, ARequestRoutineThatStopsLeavesTheWatchdogOff)
+{
+    options.opt_Protocol = kProtocolModbus;
+    addLocations(1);
+    engine.Start();
+    driver.stopOnRequest = true;
+    tick.fire();
+    expectStopped();
+    // A running watchdog would open the port again after the stop.
+    EXPECT_FALSE(watchdog.fire());
+    EXPECT_EQ(comm.openCount(), 1);
+    EXPECT_FALSE(comm.isOpen());
 }
 
 TEST_F(PollEngineTest, ModbusRepliesWaitByBaudRateBeforeTheyAreRead)

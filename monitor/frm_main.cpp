@@ -1,0 +1,680 @@
+#include "monitor/frm_main.h"
+
+#include "locations/options.h"
+#include "monitor/setting_keys.h"
+#include "monitor/twips.h"
+#include "platform/conversions.h"
+#include "platform/make_control.h"
+#include "platform/prompts.h"
+#include "platform/serial_line.h"
+#include "platform/settings_store.h"
+#include "platform/timer.h"
+#include "protocol/comm_log.h"
+#include "protocol/poll_engine.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+// Design layout of the client area, in twips.
+constexpr int kToolbarHeight = 870;
+constexpr int kStatusBarHeight = 315;
+constexpr int kProjectTop = 840;
+constexpr int kProjectWidth = 2685;
+constexpr int kTreeLeft = 120;
+constexpr int kTreeTop = 480;
+constexpr int kTreeWidth = 2415;
+constexpr uint32_t kInitialBackColor = 0xFF8080; // blue 255, green 128, red 128
+
+constexpr int kPanelCount = 6;
+const std::array<const char*, kPanelCount> kPanelToolTips{"Communication Parameters", "Number of locations on screen.",
+    "Activated Protocol", "Communication Status", "Location which is read", "Remote Connection"};
+
+QColor colorFromBgr(uint32_t bgr)
+{
+    return QColor(
+        static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// The whole number a stored value stands for: its number value rounded half to even; nothing
+// when it does not fit.
+std::optional<int> storedWhole(const SettingsStore& settings, const SettingKey& key)
+{
+    return toInt32(leadingNumber(key.read(settings)));
+}
+
+// The index of the chosen member of an option group of `count` members. A stored index that
+// no group member has (only a hand-edited store holds one) falls back to the default.
+int storedIndex(const SettingsStore& settings, const SettingKey& key, int count)
+{
+    const std::optional<int> n = storedWhole(settings, key);
+    if (n && *n >= 0 && *n < count) {
+        return *n;
+    }
+    return toInt32(leadingNumber(key.defaultValue)).value_or(0);
+}
+
+// A stored value of a check box (0 off, 1 on) or of a slider (first to last).
+int storedValue(const SettingsStore& settings, const SettingKey& key, int first, int last)
+{
+    const std::optional<int> n = storedWhole(settings, key);
+    if (n && *n >= first && *n <= last) {
+        return *n;
+    }
+    return toInt32(leadingNumber(key.defaultValue)).value_or(first);
+}
+
+// "True" and "False" as stored; a number counts as True unless it is 0. Any other text keeps
+// the default.
+bool storedBoolean(const SettingsStore& settings, const SettingKey& key)
+{
+    const QString text = key.read(settings).trimmed();
+    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+        return false;
+    }
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    if (isNumber) {
+        return number != 0;
+    }
+    return key.defaultValue == QStringLiteral("True");
+}
+
+// Element `index` of a control array, or nothing outside it.
+template <typename T> T* element(const std::vector<T*>& controls, int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
+}
+
+} // namespace
+
+frm_Main::frm_Main(const Services& services, QWidget* parent)
+    : QMainWindow(parent)
+    , Comm(services.Comm)
+    , Comm_Timer(services.Comm_Timer)
+    , tmr_noresponse(services.tmr_noresponse)
+    , tmr_MsgTimeout(services.tmr_MsgTimeout)
+    , m_settings(services.settings)
+    , m_prompts(services.prompts)
+    , m_fileDialogs(services.fileDialogs)
+    , m_clock(services.clock)
+    , m_options(services.options)
+    , m_log(services.log)
+{
+    setObjectName(QStringLiteral("frm_Main"));
+    m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
+        services.tmr_noresponse, services.tmr_MsgTimeout, m_table, m_options, *this, m_prompts, m_clock, m_log});
+
+    createScreen();
+    createTemplates();
+    createToolbar();
+    createStatusBar();
+    createProjectWindow();
+    createMenus();
+    Form_Load();
+}
+
+frm_Main::~frm_Main() = default;
+
+// --- Construction ------------------------------------------------------------------------
+
+void frm_Main::createScreen()
+{
+    // The client area: the toolbar stands across its top, the project window at its left edge
+    // and the boxes wherever the screen puts them; the status bar is below it.
+    m_screen = makeControl<QWidget>(this, QStringLiteral("screen"));
+    m_screen->setAutoFillBackground(true);
+    setCentralWidget(m_screen);
+    Label1 = makeControl<QLabel>(m_screen, QStringLiteral("Label1"), QStringLiteral("v2. Modbus Edition"));
+    Label1->adjustSize();
+}
+
+void frm_Main::createTemplates()
+{
+    auto* name = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_TEXT"), 0));
+    setTwipsGeometry(name, 2880, 751, 1695, 376);
+    name->setText(QStringLiteral("Name"));
+    auto* value = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_VAL"), 0));
+    setTwipsGeometry(value, 4560, 751, 1095, 376);
+    value->setText(QStringLiteral("Name"));
+    auto* check = makeControl<QCheckBox>(m_screen, indexedName(QStringLiteral("RAM_LOC_CHECK"), 0));
+    setTwipsGeometry(check, 2640, 840, 200, 240);
+    auto* label = makeControl<QLabel>(m_screen, indexedName(QStringLiteral("lbl_TextInfo"), 0));
+    setTwipsGeometry(label, 7080, 1200, 2145, 270);
+    label->setText(QStringLiteral("Textual Information"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    label->setFont(font);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colorFromBgr(0xC0C0C0));
+    palette.setColor(QPalette::Window, colorFromBgr(0xFF0000));
+    label->setPalette(palette);
+    label->setToolTip(QStringLiteral(
+        "Double Click for Edit, Right Mouse button for Font Change, Shift-Right Mouse button for color change"));
+    for (QWidget* w : std::initializer_list<QWidget*>{name, value, check, label}) {
+        w->hide();
+    }
+    RAM_LOC_TEXT = {name};
+    RAM_LOC_VAL = {value};
+    RAM_LOC_CHECK = {check};
+    lbl_TextInfo = {label};
+}
+
+void frm_Main::createToolbar()
+{
+    // Buttons by index; the screen-editing buttons 1 and 4 to 6 join these in index order.
+    struct Button
+    {
+        int index;
+        const char* key;
+        const char* description;
+        const char* toolTip;
+        QStyle::StandardPixmap icon;
+    };
+    static const Button buttons[] = {
+        {2, "Start Communication", "Starts Communication", "Starts the communication with the microcontroller",
+            QStyle::SP_MediaPlay},
+        {3, "Stop Communication", "Stops Communication", "Stops the communication with the microcontroller",
+            QStyle::SP_MediaStop},
+    };
+    Toolbar1 = makeControl<QToolBar>(m_screen, QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setGeometry(0, 0, width(), twipsToPixels(kToolbarHeight));
+    for (const Button& b : buttons) {
+        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.description));
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromLatin1(b.toolTip));
+        const int index = b.index;
+        connect(action, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
+    }
+}
+
+void frm_Main::createStatusBar()
+{
+    StatusBar1 = makeControl<QStatusBar>(this, QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(twipsToPixels(kStatusBarHeight));
+    setStatusBar(StatusBar1);
+    for (int i = 1; i <= kPanelCount; ++i) {
+        auto* panel = makeControl<QLabel>(StatusBar1, indexedName(QStringLiteral("Panels"), i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // A panel's text never holds the window wider: a narrow window cuts it.
+        panel->setMinimumWidth(1);
+        panel->setToolTip(QString::fromLatin1(kPanelToolTips[static_cast<size_t>(i - 1)]));
+        StatusBar1->addWidget(panel, i == 5 ? 1 : 0);
+        m_panels.push_back(panel);
+    }
+}
+
+void frm_Main::createProjectWindow()
+{
+    sstProject = makeControl<QTabWidget>(m_screen, QStringLiteral("sstProject"));
+    sstProject->move(0, twipsToPixels(kProjectTop));
+    sstProject->resize(twipsToPixels(kProjectWidth), sstProject->height());
+    auto* page = new QWidget;
+    sstProject->addTab(page, QStringLiteral("Project"));
+    trvProject = makeControl<QTreeWidget>(page, QStringLiteral("trvProject"));
+    trvProject->setHeaderHidden(true);
+    trvProject->setColumnCount(1);
+}
+
+QMenu* frm_Main::addMenu(const QString& name, const QString& caption)
+{
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    m_menus.insert(name, menu->menuAction());
+    return menu;
+}
+
+QAction* frm_Main::addMenuEntry(QMenu* menu, const QString& name, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    m_menus.insert(name, action);
+    return action;
+}
+
+void frm_Main::createMenus()
+{
+    // The menu bar in display order. Entries come here as the commands behind them are built;
+    // a new entry is one addMenuEntry line at its place.
+    M_file = addMenu(QStringLiteral("M_file"), QStringLiteral("&File"));
+    M_options = addMenuEntry(M_file, QStringLiteral("M_options"), QStringLiteral("Options"));
+    M_file->addSeparator();
+    for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
+        QAction* entry = addMenuEntry(M_file, indexedName(QStringLiteral("M_fileHist"), i), SettingKeys::kFree);
+        entry->setEnabled(false);
+        M_fileHist.push_back(entry);
+    }
+    M_file->addSeparator();
+    for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
+        QAction* entry = addMenuEntry(M_file, indexedName(QStringLiteral("M_fileHistPrj"), i), SettingKeys::kFree);
+        entry->setEnabled(false);
+        M_fileHistPrj.push_back(entry);
+    }
+    M_file->addSeparator();
+    M_exit = addMenuEntry(M_file, QStringLiteral("M_exit"), QStringLiteral("E&xit"));
+    connect(M_exit, &QAction::triggered, this, [this] { M_exit_Click(); });
+
+    M_Tools = addMenu(QStringLiteral("M_Tools"), QStringLiteral("&Tools"));
+    M_Graphics = addMenuEntry(M_Tools, QStringLiteral("M_Graphics"), QStringLiteral("Graphics"));
+    M_ControlPanel = addMenuEntry(M_Tools, QStringLiteral("M_ControlPanel"), QStringLiteral("Control Panel"));
+    mnuScanSlaves = addMenuEntry(M_Tools, QStringLiteral("mnuScanSlaves"), QStringLiteral("Scan Slaves"));
+    mnuSniffer = addMenuEntry(M_Tools, QStringLiteral("mnuSniffer"), QStringLiteral("Sniffer"));
+    mnuCfgCheck = addMenuEntry(M_Tools, QStringLiteral("mnuCfgCheck"), QStringLiteral("Configuration Check"));
+    M_Tools->addSeparator();
+    mnuLoadParameters = addMenuEntry(M_Tools, QStringLiteral("mnuLoadParameters"), QStringLiteral("Load Parameters"));
+    M_Tools->addSeparator();
+    M_errgen = addMenuEntry(M_Tools, QStringLiteral("M_errgen"), QStringLiteral("Error Generator"));
+
+    mnuProject = addMenu(QStringLiteral("mnuProject"), QStringLiteral("&Project"));
+    mnuViewProjectWindow =
+        addMenuEntry(mnuProject, QStringLiteral("mnuViewProjectWindow"), QStringLiteral("View Project Window"));
+    mnuViewProjectWindow->setCheckable(true);
+    mnuViewProjectWindow->setChecked(true);
+    connect(mnuViewProjectWindow, &QAction::triggered, this, &frm_Main::showProjectWindow);
+}
+
+// --- Start-up ----------------------------------------------------------------------------
+
+void frm_Main::Form_Load()
+{
+    LoadSettings();
+    InitNewProjectTree();
+    applyOptions();
+    InitLocations();
+    VSNChanged = false;
+    InitForm();
+    m_log.CloseLogFile();
+    restorePlacement();
+
+    for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
+        const QString caption = SettingKeys::FileHistory(i).read(m_settings);
+        M_fileHist[static_cast<size_t>(i)]->setText(caption);
+        M_fileHist[static_cast<size_t>(i)]->setEnabled(caption != SettingKeys::kFree);
+    }
+    for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
+        const QString caption = SettingKeys::FileHistoryPrj(i).read(m_settings);
+        M_fileHistPrj[static_cast<size_t>(i)]->setText(caption);
+        M_fileHistPrj[static_cast<size_t>(i)]->setEnabled(caption != SettingKeys::kFree);
+    }
+
+    VsnCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("VsnCmnDlg")).read(m_settings);
+    PrjCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("PrjCmnDlg")).read(m_settings);
+    ParCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("ParCmnDlg")).read(m_settings);
+    GrpCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("GrpCmnDlg")).read(m_settings);
+    MssCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("MssCmnDlg")).read(m_settings);
+
+    const bool projectWindow = storedBoolean(m_settings, SettingKeys::ProjectWindow);
+    mnuViewProjectWindow->setChecked(projectWindow);
+    showProjectWindow(projectWindow);
+}
+
+void frm_Main::LoadSettings()
+{
+    Options& o = m_options;
+    o.opt_Protocol = storedIndex(m_settings, SettingKeys::Protocol, 3);
+    o.opt_Baudrate = storedIndex(m_settings, SettingKeys::Baudrate, 6);
+    const std::optional<int> port = storedWhole(m_settings, SettingKeys::Commport);
+    o.ComPortNumber = port ? QString::number(*port) : QStringLiteral("0");
+    o.opt_stop = storedIndex(m_settings, SettingKeys::StopBits, 2);
+    o.opt_parity = storedIndex(m_settings, SettingKeys::Parity, 3);
+
+    // A port number outside 1 to 16 becomes 1 and leaves the port option as it was; 5 to 16
+    // choose the free "COM" option, 1 to 4 their own option.
+    const double n = leadingNumber(o.ComPortNumber);
+    if (n < 1 || n > 16) {
+        o.ComPortNumber = QStringLiteral("1");
+    } else if (n > 4) {
+        o.opt_CommPort = 4;
+    } else {
+        o.opt_CommPort = static_cast<int>(n) - 1;
+    }
+
+    o.txt_PathToExcel = SettingKeys::ExcelPath.read(m_settings);
+    o.chk_DisableCommErrors = storedValue(m_settings, SettingKeys::IgnoreErrors, 0, 1);
+    o.chk_GeneralLogging[0] = storedValue(m_settings, SettingKeys::FileLogging, 0, 1);
+    o.chk_GeneralLogging[1] = storedValue(m_settings, SettingKeys::DDELogging, 0, 1);
+    o.sld_MsgTimeout = storedValue(m_settings, SettingKeys::MsgTimeout, 1, 20);
+    o.ScanningBox = storedValue(m_settings, SettingKeys::Scanning, 0, 1);
+
+    o.txt_LogPath = SettingKeys::LogPath.read(m_settings);
+    o.txt_OrlexIDDef = SettingKeys::OrlexIDDefPath.read(m_settings);
+    o.txt_databasefiles = SettingKeys::DatabaseFiles.read(m_settings);
+    o.txt_MapFile = SettingKeys::MemoryDefPath.read(m_settings);
+
+    // The microprocessor is the whole text as a number, not its leading number; a text that
+    // is no number or no microprocessor's index gives the default.
+    bool isNumber = false;
+    const double micro = SettingKeys::Microprocessor.read(m_settings).trimmed().toDouble(&isNumber);
+    const std::optional<int> microIndex = isNumber ? toInt32(micro) : std::nullopt;
+    MicroType = static_cast<int16_t>(microIndex && *microIndex >= 0 && *microIndex <= 3 ? *microIndex : 0);
+    o.MicroSelect = MicroType;
+}
+
+void frm_Main::applyOptions()
+{
+    const Options& o = m_options;
+    static const QString protocolNames[] = {
+        QStringLiteral("Varnic Protocol"), QStringLiteral("Orlex Protocol"), QStringLiteral("ModBus Protocol")};
+    if (o.opt_Protocol >= 0 && o.opt_Protocol <= 2) {
+        setPanelText(3, protocolNames[o.opt_Protocol]);
+    }
+    const LineSettings line{o.baudRate(), o.parityLetter(), 8, o.stopBits()};
+    setPanelText(1,
+        QStringLiteral("COM") + o.ComPortNumber + u',' + numberText(line.baudRate) + u',' +
+            QChar::fromLatin1(line.parity) + QStringLiteral(",8,") + numberText(line.stopBits));
+    Comm.setLineSettings(line);
+    const int port = toInt32(leadingNumber(o.ComPortNumber)).value_or(1);
+    Comm.setPortNumber(std::clamp(port, 1, 16));
+    if (m_table.MaxId == 0) {
+        InitForm();
+        InitLocations();
+        setMenuEnabled(QStringLiteral("M_Tools"), o.opt_Protocol != kProtocolModbus);
+    }
+}
+
+void frm_Main::InitForm()
+{
+    setBackColor(kInitialBackColor);
+    setPanelText(2, QStringLiteral("Locations : ") + QString::number(m_table.MaxId));
+    setPanelText(4, QStringLiteral("Communication Stopped"));
+    M_options->setEnabled(true);
+    const bool tools = m_options.opt_Protocol != kProtocolModbus;
+    for (QAction* entry : {M_Graphics, mnuLoadParameters, M_ControlPanel, M_errgen}) {
+        entry->setEnabled(tools);
+    }
+    CurrentVarnicFile.clear();
+    ShowTitle();
+}
+
+void frm_Main::InitNewProjectTree()
+{
+    m_project.InitNewProjectTree();
+    showProjectTree();
+}
+
+void frm_Main::showProjectTree()
+{
+    trvProject->clear();
+    QHash<QString, QTreeWidgetItem*> items;
+    for (const ProjectNode& node : m_project.nodes()) {
+        QTreeWidgetItem* parent = items.value(node.parentKey);
+        auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(trvProject);
+        item->setText(0, node.text);
+        item->setData(0, Qt::UserRole, node.key);
+        items.insert(node.key, item);
+    }
+    if (QTreeWidgetItem* root = items.value(ProjectTree::kRootKey)) {
+        root->setExpanded(true);
+    }
+}
+
+void frm_Main::InitLocations()
+{
+    m_table.InitLocations(m_settings);
+}
+
+void frm_Main::ShowTitle()
+{
+    const QString file = CurrentVarnicFile.isEmpty() ? QStringLiteral("No file loaded") : CurrentVarnicFile;
+    const QString mark = !VSNChanged  ? QString()
+        : CurrentVarnicFile.isEmpty() ? QStringLiteral(" *")
+                                      : QStringLiteral("*");
+    setWindowTitle(QStringLiteral("Varnic for Windows: ") + file + mark);
+}
+
+void frm_Main::restorePlacement()
+{
+    // Applied as stored, without a test against the screen.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        return;
+    }
+    // The window manager draws the frame around the window, and before the window is shown
+    // its size is not known: the stored size is the window's own, so it comes back exactly.
+    move(twipsToPixels(leadingNumber(SettingKeys::Left.read(m_settings))),
+        twipsToPixels(leadingNumber(SettingKeys::Top.read(m_settings))));
+    resize(twipsToPixels(leadingNumber(SettingKeys::Width.read(m_settings))),
+        twipsToPixels(leadingNumber(SettingKeys::Height.read(m_settings))));
+}
+
+void frm_Main::setBackColor(uint32_t bgr)
+{
+    m_backColor = bgr;
+    QPalette palette = m_screen->palette();
+    palette.setColor(QPalette::Window, colorFromBgr(bgr));
+    m_screen->setPalette(palette);
+}
+
+// --- Resize --------------------------------------------------------------------------------
+
+void frm_Main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frm_Main::Form_Resize()
+{
+    const QRect outer = frameGeometry();
+    const int outerWidth = pixelsToTwips(outer.width());
+    const int outerHeight = pixelsToTwips(outer.height());
+    // The inner height is the client area with the status bar, below the menu bar.
+    const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->height();
+    const int innerHeight = pixelsToTwips(height() - menuHeight);
+
+    const int treeHeight = std::max(0, outerHeight - 2565);
+    const int tabHeight = std::max(0, innerHeight - pixelsToTwips(StatusBar1->height()) - kProjectTop);
+    sstProject->resize(sstProject->width(), twipsToPixels(tabHeight));
+    // The tree stands at its design place inside the tab control, whatever the tab row takes.
+    QWidget* page = trvProject->parentWidget();
+    const QPoint treeAt = page->mapFrom(sstProject, QPoint(twipsToPixels(kTreeLeft), twipsToPixels(kTreeTop)));
+    trvProject->setGeometry(treeAt.x(), treeAt.y(), twipsToPixels(kTreeWidth), twipsToPixels(treeHeight));
+    Label1->move(twipsToPixels(outerWidth - 1800), twipsToPixels(outerHeight - 1500));
+    Toolbar1->resize(m_screen->width(), Toolbar1->height());
+}
+
+// --- Project window ------------------------------------------------------------------------
+
+void frm_Main::mnuViewProjectWindow_Click()
+{
+    mnuViewProjectWindow->trigger();
+}
+
+void frm_Main::showProjectWindow(bool visible)
+{
+    trvProject->setVisible(visible);
+    sstProject->setVisible(visible);
+}
+
+// --- Toolbar -----------------------------------------------------------------------------
+
+void frm_Main::Toolbar1_ButtonClick(int index)
+{
+    switch (index) {
+    case 2:
+        m_engine->Start();
+        break;
+    case 3:
+        m_engine->Stop();
+        break;
+    default:
+        break;
+    }
+}
+
+void frm_Main::StopOrlexCommunication()
+{
+    m_engine->StopOrlexCommunication();
+}
+
+// --- Save hooks ----------------------------------------------------------------------------
+
+bool frm_Main::M_filesave_Click(int)
+{
+    return true;
+}
+
+bool frm_Main::mnuSaveProject_Click()
+{
+    return true;
+}
+
+// --- Exit ----------------------------------------------------------------------------------
+
+bool frm_Main::M_exit_Click()
+{
+    if (m_exiting) {
+        return true;
+    }
+    if (!writeExitSettings()) {
+        return false;
+    }
+    m_exiting = true;
+    close();
+    QCoreApplication::exit(0);
+    return true;
+}
+
+void frm_Main::closeEvent(QCloseEvent* event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    if (!writeExitSettings()) {
+        event->ignore();
+        return;
+    }
+    m_exiting = true;
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+bool frm_Main::writeExitSettings()
+{
+    // A Yes whose save fails or is cancelled keeps the program open, so no unsaved work is lost.
+    if (VSNChanged) {
+        const MsgAnswer answer =
+            m_prompts.message(QStringLiteral("The screen was changed. Do you want to save the changes?"),
+                MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle);
+        if (answer == MsgAnswer::Yes && !M_filesave_Click(0)) {
+            return false;
+        }
+        VSNChanged = false;
+    }
+    if (ProjectChanged) {
+        const MsgAnswer answer =
+            m_prompts.message(QStringLiteral("The project was changed. Do you want to save the changes?"),
+                MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle);
+        if (answer == MsgAnswer::Yes && !mnuSaveProject_Click()) {
+            return false;
+        }
+        ProjectChanged = false;
+    }
+
+    tmr_noresponse.setEnabled(false);
+    if (Comm.isOpen()) {
+        Comm.close();
+    }
+    // The window goes with this exit: no poll tick or time-out may run on the closed port.
+    Comm_Timer.setEnabled(false);
+    tmr_MsgTimeout.setEnabled(false);
+
+    if (!isMinimized()) {
+        // Position of the frame, size of the window itself: what start-up applies.
+        SettingKeys::Left.write(m_settings, numberText(pixelsToTwips(pos().x())));
+        SettingKeys::Top.write(m_settings, numberText(pixelsToTwips(pos().y())));
+        SettingKeys::Width.write(m_settings, numberText(pixelsToTwips(width())));
+        SettingKeys::Height.write(m_settings, numberText(pixelsToTwips(height())));
+    }
+    for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
+        SettingKeys::FileHistory(i).write(m_settings, M_fileHist[static_cast<size_t>(i)]->text());
+    }
+    for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
+        SettingKeys::FileHistoryPrj(i).write(m_settings, M_fileHistPrj[static_cast<size_t>(i)]->text());
+    }
+    SettingKeys::InitDir(QStringLiteral("VsnCmnDlg")).write(m_settings, VsnCmnDlg.initDir);
+    SettingKeys::InitDir(QStringLiteral("PrjCmnDlg")).write(m_settings, PrjCmnDlg.initDir);
+    SettingKeys::InitDir(QStringLiteral("ParCmnDlg")).write(m_settings, ParCmnDlg.initDir);
+    SettingKeys::InitDir(QStringLiteral("GrpCmnDlg")).write(m_settings, GrpCmnDlg.initDir);
+    SettingKeys::InitDir(QStringLiteral("MssCmnDlg")).write(m_settings, MssCmnDlg.initDir);
+    SettingKeys::ProjectWindow.write(
+        m_settings, trvProject->isHidden() ? QStringLiteral("False") : QStringLiteral("True"));
+    return true;
+}
+
+// --- MonitorView ---------------------------------------------------------------------------
+
+void frm_Main::setPanelText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= kPanelCount) {
+        m_panels[static_cast<size_t>(panel - 1)]->setText(text);
+    }
+}
+
+QString frm_Main::panelText(int panel) const
+{
+    return panel >= 1 && panel <= kPanelCount ? m_panels[static_cast<size_t>(panel - 1)]->text() : QString();
+}
+
+bool frm_Main::isNameVisible(int index) const
+{
+    // The box's own visibility flag: a minimised or not yet shown window keeps its boxes
+    // "visible".
+    const QLineEdit* box = element(RAM_LOC_TEXT, index);
+    return box != nullptr && !box->isHidden();
+}
+
+QString frm_Main::nameText(int index) const
+{
+    const QLineEdit* box = element(RAM_LOC_TEXT, index);
+    return box != nullptr ? box->text() : QString();
+}
+
+QString frm_Main::valueText(int index) const
+{
+    const QLineEdit* box = element(RAM_LOC_VAL, index);
+    return box != nullptr ? box->text() : QString();
+}
+
+void frm_Main::setValueText(int index, const QString& text)
+{
+    if (QLineEdit* box = element(RAM_LOC_VAL, index)) {
+        box->setText(text);
+    }
+}
+
+void frm_Main::setMenuEnabled(const QString& menuName, bool enabled)
+{
+    if (QAction* action = m_menus.value(menuName)) {
+        action->setEnabled(enabled);
+    }
+}
