@@ -1,6 +1,8 @@
 #include "monitor/frm_main.h"
 
+#include "locations/frm_settings.h"
 #include "locations/options.h"
+#include "monitor/location_dialog_link.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
 #include "platform/conversions.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -110,6 +113,27 @@ template <typename T> T* element(const std::vector<T*>& controls, int index)
     return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
 }
 
+// Hands a double click on a watched control to the window.
+class DoubleClickFilter : public QObject
+{
+public:
+    DoubleClickFilter(QObject* parent, std::function<void(QObject*)> onDoubleClick)
+        : QObject(parent)
+        , m_onDoubleClick(std::move(onDoubleClick))
+    {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_onDoubleClick(watched);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> m_onDoubleClick;
+};
+
 } // namespace
 
 frm_Main::frm_Main(const Services& services, QWidget* parent)
@@ -135,6 +159,13 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     createStatusBar();
     createProjectWindow();
     createMenus();
+    m_locationLink = std::make_unique<LocationDialogLink>(*this, m_options);
+    m_nameBoxClicks = new DoubleClickFilter(this, [this](QObject* box) {
+        const auto found = std::find(RAM_LOC_TEXT.begin(), RAM_LOC_TEXT.end(), box);
+        if (found != RAM_LOC_TEXT.end()) {
+            RAM_LOC_TEXT_DblClick(static_cast<int16_t>(found - RAM_LOC_TEXT.begin()));
+        }
+    });
     Form_Load();
 }
 
@@ -533,6 +564,29 @@ void frm_Main::Toolbar1_ButtonClick(int index)
 void frm_Main::StopOrlexCommunication()
 {
     m_engine->StopOrlexCommunication();
+}
+
+// --- Location dialog -------------------------------------------------------------------------
+
+frm_Settings& frm_Main::frmSettings()
+{
+    if (!m_frmSettings) {
+        m_frmSettings = std::make_unique<frm_Settings>(
+            frm_Settings::Services{m_table, m_options, m_prompts, *m_locationLink, *m_locationLink}, this);
+    }
+    return *m_frmSettings;
+}
+
+void frm_Main::RAM_LOC_TEXT_DblClick(int16_t Index)
+{
+    frmSettings().RAM_LOC_TEXT_DblClick(Index);
+}
+
+void frm_Main::watchNameBox(int index)
+{
+    if (QLineEdit* box = element(RAM_LOC_TEXT, index)) {
+        box->installEventFilter(m_nameBoxClicks);
+    }
 }
 
 // --- Save hooks ----------------------------------------------------------------------------

@@ -23,6 +23,8 @@ class QToolBar;
 class QTreeWidget;
 
 class Clock;
+class LocationDialogLink;
+class frm_Settings;
 class CommLog;
 class FileDialogs;
 class PollEngine;
@@ -166,6 +168,15 @@ public:
     virtual bool M_filesave_Click(int Index);
     virtual bool mnuSaveProject_Click();
 
+    // The location dialog, loaded hidden on first use and kept until the program ends. It
+    // carries the symbol tables of the memory map and the ID description file.
+    frm_Settings& frmSettings();
+    // A double click on the name box of location Index: the location dialog opens for it.
+    void RAM_LOC_TEXT_DblClick(int16_t Index);
+    // Lets a double click on name box `index` open the location dialog; the code that creates
+    // a location's boxes calls it.
+    void watchNameBox(int index);
+
     // Background colour of the monitor screen as 0x00BBGGRR.
     uint32_t backColor() const { return m_backColor; }
     void setBackColor(uint32_t bgr);
@@ -211,6 +222,10 @@ private:
     LocationTable m_table;
     ProjectTree m_project;
     std::unique_ptr<PollEngine> m_engine;
+    // The dialog goes before its link: it is declared after it.
+    std::unique_ptr<LocationDialogLink> m_locationLink;
+    std::unique_ptr<frm_Settings> m_frmSettings;
+    QObject* m_nameBoxClicks = nullptr;
 
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
