@@ -269,7 +269,8 @@ void frm_Settings::deselectAll(const std::vector<QRadioButton*>& group)
     }
 }
 
-void frm_Settings::setMembersEnabled(const std::vector<QRadioButton*>& group, std::initializer_list<int> members, bool on)
+void frm_Settings::setMembersEnabled(
+    const std::vector<QRadioButton*>& group, std::initializer_list<int> members, bool on)
 {
     for (const int i : members) {
         group.at(static_cast<size_t>(i))->setEnabled(on);
@@ -325,9 +326,8 @@ void frm_Settings::FillVariableList(bool KeepText)
     {
         const QSignalBlocker blocker(cmbActualVariable);
         cmbActualVariable->clear();
-        const QList<VariableEntry> entries =
-            LocationSettings::variableEntries(optSpecification[0]->isChecked() ? 0 : 1, m_view.MicroType(),
-                opt_StorageType[0]->isChecked(), *m_symbols, *m_ids);
+        const QList<VariableEntry> entries = LocationSettings::variableEntries(optSpecification[0]->isChecked() ? 0 : 1,
+            m_view.MicroType(), opt_StorageType[0]->isChecked(), *m_symbols, *m_ids);
         for (const VariableEntry& entry : entries) {
             cmbActualVariable->addItem(entry.name, entry.row);
         }
@@ -413,8 +413,8 @@ void frm_Settings::cmbActualVariable_Change()
             return;
         }
         const int row = cmbActualVariable->itemData(m_variableListIndex).toInt();
-        if (const std::optional<VariableChoice> choice = LocationSettings::chooseVariable(
-                0, micro, opt_StorageType[0]->isChecked(), row, *m_symbols, *m_ids)) {
+        if (const std::optional<VariableChoice> choice =
+                LocationSettings::chooseVariable(0, micro, opt_StorageType[0]->isChecked(), row, *m_symbols, *m_ids)) {
             applyChoice(*choice, false);
         }
         return;
@@ -527,7 +527,6 @@ void frm_Settings::RAM_LOC_TEXT_DblClick(int16_t Index)
     // go on while it is open, as in every modal window of the program.
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
     activateWindow();
 }
 

@@ -54,17 +54,16 @@ bool isHexDigits(const QString& text, qsizetype minLength, qsizetype maxLength)
     if (text.size() < minLength || text.size() > maxLength) {
         return false;
     }
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-    });
+    return std::all_of(text.begin(), text.end(),
+        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); });
 }
 
 // The spreadsheet column of a text, 1 to 26, or nothing.
 std::optional<int> excelColumn(const QString& text)
 {
     const QString digits = trimBlanks(text);
-    if (digits.isEmpty() || digits.size() > 2
-        || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+    if (digits.isEmpty() || digits.size() > 2 ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
         return std::nullopt;
     }
     const int column = digits.toInt();
@@ -101,8 +100,7 @@ LocationSettings::LocationSettings(
     , m_options(options)
     , m_prompts(prompts)
     , m_view(view)
-{
-}
+{}
 
 // --- Address boxes ---------------------------------------------------------------------------
 
@@ -179,8 +177,8 @@ int LocationSettings::functionItem(const QString& ModbusFunction)
 
 // --- Variable list -----------------------------------------------------------------------------
 
-QList<VariableEntry> LocationSettings::variableEntries(int specification, int16_t microType, bool bitSelected,
-    const SymbolTables& symbols, const IdDescriptionFile& ids)
+QList<VariableEntry> LocationSettings::variableEntries(
+    int specification, int16_t microType, bool bitSelected, const SymbolTables& symbols, const IdDescriptionFile& ids)
 {
     QList<VariableEntry> entries;
     auto addNames = [&entries](const auto& table, int count) {
@@ -204,8 +202,8 @@ QList<VariableEntry> LocationSettings::variableEntries(int specification, int16_
     return entries;
 }
 
-std::optional<VariableChoice> LocationSettings::chooseVariable(int specification, int16_t microType,
-    bool bitSelected, int row, const SymbolTables& symbols, const IdDescriptionFile& ids)
+std::optional<VariableChoice> LocationSettings::chooseVariable(int specification, int16_t microType, bool bitSelected,
+    int row, const SymbolTables& symbols, const IdDescriptionFile& ids)
 {
     VariableChoice choice;
     if (specification != 0) {
@@ -257,8 +255,8 @@ QString LocationSettings::valueToolTip(const LocationEntries& e)
     if (e.opt_StorageType == 0) {
         tip += u'.' + e.txt_BitAddress;
     }
-    tip += QStringLiteral("):") + captionOf(kStorageCaptions, e.opt_StorageType)
-        + captionOf(kRepresentationCaptions, e.opt_Representation);
+    tip += QStringLiteral("):") + captionOf(kStorageCaptions, e.opt_StorageType) +
+        captionOf(kRepresentationCaptions, e.opt_Representation);
     if (e.chk_UseDDE == 1) {
         tip += QStringLiteral(" [DDE]");
     }
@@ -390,8 +388,8 @@ bool LocationSettings::cmdDeleteLocation_Click()
         m_prompts.beep();
         return false;
     }
-    if (m_prompts.message(kDeleteLocationQuestion, MsgButtons::YesNo, MsgIcon::Exclamation, kDeleteLocationTitle)
-        != MsgAnswer::Yes) {
+    if (m_prompts.message(kDeleteLocationQuestion, MsgButtons::YesNo, MsgIcon::Exclamation, kDeleteLocationTitle) !=
+        MsgAnswer::Yes) {
         return false;
     }
     const int sel = m_table.SelectedLocation;

@@ -117,8 +117,8 @@ public:
         const SymbolTables& symbols, const IdDescriptionFile& ids);
     // What choosing row `row` of the list's table does; nothing when the row is not in the
     // table or the kind of location has no table.
-    static std::optional<VariableChoice> chooseVariable(int specification, int16_t microType, bool bitSelected,
-        int row, const SymbolTables& symbols, const IdDescriptionFile& ids);
+    static std::optional<VariableChoice> chooseVariable(int specification, int16_t microType, bool bitSelected, int row,
+        const SymbolTables& symbols, const IdDescriptionFile& ids);
 
     // The value box's tool tip: "00A1.3):BitDecimal [DDE]".
     static QString valueToolTip(const LocationEntries& e);
@@ -147,5 +147,6 @@ private:
 };
 
 inline const QString kSelectFunctionCode = QStringLiteral("Select Function Code");
-inline const QString kDeleteLocationQuestion = QStringLiteral("Are you sure you want to delete the selected location ?");
+inline const QString kDeleteLocationQuestion =
+    QStringLiteral("Are you sure you want to delete the selected location ?");
 inline const QString kDeleteLocationTitle = QStringLiteral("Delete Location");

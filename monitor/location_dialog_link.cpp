@@ -22,7 +22,8 @@ QColor shownColour(int32_t colour)
         return QApplication::palette().color(QPalette::Base);
     }
     const auto bgr = static_cast<uint32_t>(colour);
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+    return QColor(
+        static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 void setBackground(QLineEdit* box, int32_t colour)
@@ -39,8 +40,7 @@ void setBackground(QLineEdit* box, int32_t colour)
 LocationDialogLink::LocationDialogLink(frm_Main& window, Options& options)
     : m_window(window)
     , m_options(options)
-{
-}
+{}
 
 int16_t LocationDialogLink::MicroType() const
 {
