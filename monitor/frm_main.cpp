@@ -3,6 +3,8 @@
 #include "locations/frm_settings.h"
 #include "locations/options.h"
 #include "monitor/location_dialog_link.h"
+#include "monitor/recent_files.h"
+#include "monitor/screen_geometry.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
 #include "platform/conversions.h"
@@ -15,6 +17,7 @@
 #include "protocol/poll_engine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,12 +51,6 @@ constexpr uint32_t kInitialBackColor = 0xFF8080; // blue 255, green 128, red 128
 constexpr int kPanelCount = 6;
 const std::array<const char*, kPanelCount> kPanelToolTips{"Communication Parameters", "Number of locations on screen.",
     "Activated Protocol", "Communication Status", "Location which is read", "Remote Connection"};
-
-QColor colorFromBgr(uint32_t bgr)
-{
-    return QColor(
-        static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
 {
@@ -148,6 +145,8 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , m_clock(services.clock)
     , m_options(services.options)
     , m_log(services.log)
+    , m_ownTable(services.table != nullptr ? nullptr : std::make_unique<LocationTable>())
+    , m_table(services.table != nullptr ? *services.table : *m_ownTable)
 {
     setObjectName(QStringLiteral("frm_Main"));
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
@@ -236,6 +235,9 @@ void frm_Main::createToolbar()
     };
     Toolbar1 = makeControl<QToolBar>(m_screen, QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
+    // The toolbar and the project window keep the system's colours on any screen colour.
+    Toolbar1->setPalette(QApplication::palette(Toolbar1));
+    Toolbar1->setAutoFillBackground(true);
     Toolbar1->setGeometry(0, 0, width(), twipsToPixels(kToolbarHeight));
     for (const Button& b : buttons) {
         QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.description));
@@ -266,6 +268,8 @@ void frm_Main::createStatusBar()
 void frm_Main::createProjectWindow()
 {
     sstProject = makeControl<QTabWidget>(m_screen, QStringLiteral("sstProject"));
+    sstProject->setPalette(QApplication::palette(sstProject));
+    sstProject->setAutoFillBackground(true);
     sstProject->move(0, twipsToPixels(kProjectTop));
     sstProject->resize(twipsToPixels(kProjectWidth), sstProject->height());
     auto* page = new QWidget;
@@ -297,11 +301,13 @@ void frm_Main::createMenus()
     // The menu bar in display order. Entries come here as the commands behind them are built;
     // a new entry is one addMenuEntry line at its place.
     M_file = addMenu(QStringLiteral("M_file"), QStringLiteral("&File"));
+    createFileMenuEntries();
     M_options = addMenuEntry(M_file, QStringLiteral("M_options"), QStringLiteral("Options"));
     M_file->addSeparator();
     for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
         QAction* entry = addMenuEntry(M_file, indexedName(QStringLiteral("M_fileHist"), i), SettingKeys::kFree);
         entry->setEnabled(false);
+        connect(entry, &QAction::triggered, this, [this, i] { M_fileHist_Click(i); });
         M_fileHist.push_back(entry);
     }
     M_file->addSeparator();
@@ -475,11 +481,7 @@ void frm_Main::InitLocations()
 
 void frm_Main::ShowTitle()
 {
-    const QString file = CurrentVarnicFile.isEmpty() ? QStringLiteral("No file loaded") : CurrentVarnicFile;
-    const QString mark = !VSNChanged  ? QString()
-        : CurrentVarnicFile.isEmpty() ? QStringLiteral(" *")
-                                      : QStringLiteral("*");
-    setWindowTitle(QStringLiteral("Varnic for Windows: ") + file + mark);
+    setWindowTitle(RecentFiles::title(CurrentVarnicFile, VSNChanged));
 }
 
 void frm_Main::restorePlacement()
@@ -590,11 +592,6 @@ void frm_Main::watchNameBox(int index)
 }
 
 // --- Save hooks ----------------------------------------------------------------------------
-
-bool frm_Main::M_filesave_Click(int)
-{
-    return true;
-}
 
 bool frm_Main::mnuSaveProject_Click()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/address_recheck.h"
 #include "monitor/location_table.h"
 #include "monitor/monitor_view.h"
 #include "monitor/project_tree.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,8 @@ class SerialLine;
 class SettingsStore;
 class Timer;
 struct Options;
+struct ScreenLabel;
+struct ScreenLocation;
 
 // The main window: the monitor screen with its location boxes and text labels, the toolbar,
 // the status bar, the project window and the menus. It lives from start to exit, owns the
@@ -54,6 +58,9 @@ public:
         Timer& tmr_MsgTimeout;
         Options& options;
         CommLog& log;
+        // The location table, when the caller shares it with the log; otherwise the window
+        // keeps its own.
+        LocationTable* table = nullptr;
     };
 
     // Builds the window and runs the start-up sequence (Form_Load); the caller shows it.
@@ -101,13 +108,12 @@ public:
     Timer& Comm_Timer;
     Timer& tmr_noresponse;
     Timer& tmr_MsgTimeout;
-    // File dialogs: screen, project, graph properties, measurement, log file, text export,
-    // general.
+    // File dialogs: screen, project, graph properties, measurement, text export, general (the
+    // log file's dialog belongs to the log).
     FileDialogState VsnCmnDlg;
     FileDialogState PrjCmnDlg;
     FileDialogState GrpCmnDlg;
     FileDialogState MssCmnDlg;
-    FileDialogState LogCmnDlg;
     FileDialogState cmndlgPrintToFile;
     FileDialogState CommonDialog;
     // The parameter-file dialog of the parameter-file generator. Its start folder is restored
@@ -117,6 +123,9 @@ public:
 
     // Menus (see createMenus).
     QMenu* M_file = nullptr;
+    QAction* M_fileopen = nullptr;
+    std::vector<QAction*> M_filesave; // 0 Save, 1 Save as
+    QAction* M_NewScreen = nullptr;
     QAction* M_options = nullptr;
     std::vector<QAction*> M_fileHist; // recent screen files, 0 on top
     std::vector<QAction*> M_fileHistPrj; // recent project files
@@ -163,10 +172,46 @@ public:
     // Save of the screen (File menu "Save Varnic File", index 0, and "Save Varnic File as",
     // index 1) and of the project (Project menu "Save Project File"). Each returns true when
     // the file was written, false when it failed or the user cancelled its dialog. The exit
-    // relies on the result. They save nothing until the screen file and the project file are
-    // built; until then there is no screen or project that could have changed.
+    // relies on the result, and so do the screen-file open operations. The project save saves
+    // nothing until the project file is built; until then there is no project that could
+    // have changed.
     virtual bool M_filesave_Click(int Index);
     virtual bool mnuSaveProject_Click();
+
+    // --- Screen files and the recent-screen menu (frm_main_screen_file.cpp) ---------------
+    // Services of windows built elsewhere, set by the composition root. An unset hook takes
+    // the stand-in named beside it.
+    struct Hooks
+    {
+        // The Options window's OK: store and apply the options. Unset: applyOptions().
+        std::function<void()> cmd_OptionsOk_Click;
+        // The Options window's presets of a protocol that becomes chosen. Unset: the presets
+        // are chosen here.
+        std::function<void(int Index)> opt_Protocol_Click;
+        // Adds a file node under a category of the project tree. Unset: the node is added to
+        // project() with the file's name as its text.
+        std::function<bool(const QString& parent, const QString& FileName)> AddFileToProject;
+        // The look-ups of the loaded memory map or NEC list. Unset: no address is re-checked.
+        SymbolLookups symbols;
+    };
+    Hooks hooks;
+
+    // Opens a screen file and builds the screen from it; failures are reported to the user.
+    void OpenVarnicFileBuildScreen(const QString& FileName);
+    // Removes every location box and text label but the templates; zeroes the counters, stops
+    // the watchdog and closes the main port.
+    void UnloadObjects();
+    void M_NewScreen_Click();
+    void M_fileopen_Click();
+    // A click on a recent screen file, Index 0 to 3.
+    void M_fileHist_Click(int Index);
+    // Puts a screen file at the top of the recent-screens menu.
+    void LoadShortCuts(const QString& ActiveFileName);
+    // The boxes of location `index` (name, value, scan check box) and text label `index`, made
+    // from their templates and left hidden; the screen file and Add Location / Add Text use
+    // them.
+    void createLocationBoxes(int index);
+    QLabel* createTextLabel(int index);
 
     // The location dialog, loaded hidden on first use and kept until the program ends. It
     // carries the symbol tables of the memory map and the ID description file.
@@ -198,6 +243,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Writes the screen to CurrentVarnicFile; false after a reported failure.
+    bool SaveScreenFile();
+    // The question before the screen is replaced: false when the user chose to save and the
+    // save did not happen (the caller then stops).
+    bool offerToSaveScreen();
+    void buildLocation(int index, const ScreenLocation& location);
+    void buildTextLabel(int index, const ScreenLabel& label, uint32_t screenColour);
+    void chooseProtocol(int index);
+    void stopPolling();
+    void createFileMenuEntries();
+
     void LoadSettings();
     bool writeExitSettings();
     void createScreen();
@@ -219,7 +275,8 @@ private:
     Options& m_options;
     CommLog& m_log;
 
-    LocationTable m_table;
+    std::unique_ptr<LocationTable> m_ownTable;
+    LocationTable& m_table;
     ProjectTree m_project;
     std::unique_ptr<PollEngine> m_engine;
     // The dialog goes before its link: it is declared after it.

@@ -2,9 +2,9 @@
 
 #include "locations/options.h"
 #include "monitor/frm_main.h"
+#include "monitor/screen_geometry.h"
 #include "protocol/poll_engine.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -15,22 +15,11 @@ template <typename T> T* element(const std::vector<T*>& controls, int index)
     return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
 }
 
-// A box colour as shown: the system colour of a text box's background, or a BGR value.
-QColor shownColour(int32_t colour)
-{
-    if (colour == kLocationNormalColour) {
-        return QApplication::palette().color(QPalette::Base);
-    }
-    const auto bgr = static_cast<uint32_t>(colour);
-    return QColor(
-        static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 void setBackground(QLineEdit* box, int32_t colour)
 {
     if (box != nullptr) {
         QPalette palette = box->palette();
-        palette.setColor(QPalette::Base, shownColour(colour));
+        palette.setColor(QPalette::Base, colorFromBgr(static_cast<uint32_t>(colour)));
         box->setPalette(palette);
     }
 }

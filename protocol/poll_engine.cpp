@@ -205,7 +205,8 @@ void PollEngine::Comm_OnComm_Receive()
     m_inReply = true;
     do {
         m_receivePending = false;
-        if (m_s.options.opt_Protocol != kProtocolVarnic && m_s.options.opt_Protocol != kProtocolOrlex) {
+        if (m_s.options.opt_Protocol != kProtocolVarnic && m_s.options.opt_Protocol != kProtocolOrlex &&
+            !driver->collectingReply()) {
             // Let the rest of the Modbus reply arrive before it is read.
             m_s.clock.sleep(modbusReplyWait(m_s.options.opt_Baudrate));
         }

@@ -15,4 +15,7 @@ public:
     virtual void buildWrite(int16_t index, const QString& hexValue) = 0;
     // Called by the watchdog and by Start so the driver drops a half-finished exchange.
     virtual void resetExchange() {}
+    // True while part of a reply has come and the driver waits for the rest; the engine then
+    // hands the rest over without the Modbus wait, which was already spent on the first part.
+    virtual bool collectingReply() const { return false; }
 };

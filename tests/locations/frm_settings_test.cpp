@@ -10,6 +10,7 @@
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
 #include "tests/support/memory_settings_store.h"
+#include "tests/support/test_util.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -673,4 +674,87 @@ TEST_F(FrmSettingsTest, DeleteHidesTheLocationAfterYes)
     EXPECT_EQ(window->table().MaxId, 12);
     EXPECT_EQ(panel(2), QStringLiteral("Locations : 11"));
     EXPECT_EQ(prompts.messages().size(), 2);
+}
+
+namespace {
+
+// Every field a screen file keeps, as one text (Value is polled, not kept).
+QString keptFields(const LocationRecord& r)
+{
+    return QStringList{QString::number(r.Specification), QString::number(r.StorageType),
+        QString::number(r.Representation), r.Address.text(), QString::number(r.BitAddress), r.Alias, r.ActualVariable,
+        QString::number(r.LogToFile), QString::number(r.UseDDE), r.ExcelColumn, QString::number(r.SpareByte), r.Slave,
+        QString::number(r.ScanControl), QString::number(r.Class), QString::number(r.SelectByte), r.ModbusFunction,
+        QString::number(r.NumReg), QString::number(int(r.CoveredByPrevious))}
+        .join(u'|');
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+TEST_F(FrmSettingsTest, AScreenEditedInTheDialogIsSavedAndReopensUnchanged)
+{
+    window.reset();
+    start(kProtocolOrlex, 0);
+    const QString original = dir.filePath(QStringLiteral("plant.vsn"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("screen_sample.vsn")), original));
+    window->OpenVarnicFileBuildScreen(original);
+    ASSERT_EQ(window->table().MaxId, 4);
+    ASSERT_EQ(options.opt_Protocol, kProtocolModbus);
+
+    // Location 1 changed, location 2 deleted, location 3 opened and cancelled.
+    QTest::mouseDClick(window->RAM_LOC_TEXT[1], Qt::LeftButton);
+    ASSERT_TRUE(dlg().isVisible());
+    control<QLineEdit>(QStringLiteral("txt_Alias"))->setText(QStringLiteral("Boiler \"flow\""));
+    member(QStringLiteral("opt_Representation"), 0)->click();
+    control<QLineEdit>(QStringLiteral("txt_SlaveAddress"))->setText(QStringLiteral("5"));
+    control<QCheckBox>(QStringLiteral("chk_UseDDE"))->setChecked(true);
+    control<QLineEdit>(QStringLiteral("txt_ExcelColumn"))->setText(QStringLiteral("4"));
+    control<QCheckBox>(QStringLiteral("chk_contwrite"))->setChecked(true);
+    control<QPushButton>(QStringLiteral("cmd_Ok"))->click();
+    ASSERT_FALSE(dlg().isVisible());
+
+    QTest::mouseDClick(window->RAM_LOC_TEXT[2], Qt::LeftButton);
+    prompts.answer(MsgAnswer::Yes);
+    control<QPushButton>(QStringLiteral("cmdDeleteLocation"))->click();
+    QTest::mouseDClick(window->RAM_LOC_TEXT[3], Qt::LeftButton);
+    control<QPushButton>(QStringLiteral("cmd_Cancel"))->click();
+    EXPECT_TRUE(window->VSNChanged);
+
+    const QString edited1 = keptFields(record(1));
+    const QString kept3 = keptFields(record(3));
+    const QString kept4 = keptFields(record(4));
+    EXPECT_TRUE(edited1.contains(QStringLiteral("|Boiler  flow|"))) << edited1.toStdString();
+
+    const QString saved = dir.filePath(QStringLiteral("saved.vsn"));
+    dialogs.answerFile(saved);
+    prompts.answer(MsgAnswer::No); // not into the project
+    ASSERT_TRUE(window->M_filesave_Click(1));
+    const QByteArray bytes = fileBytes(saved);
+
+    window->OpenVarnicFileBuildScreen(saved);
+    ASSERT_EQ(window->table().MaxId, 3);
+    EXPECT_EQ(keptFields(record(1)), edited1);
+    EXPECT_EQ(keptFields(record(2)), kept3);
+    EXPECT_EQ(keptFields(record(3)), kept4);
+    EXPECT_EQ(window->RAM_LOC_TEXT[1]->text(), QStringLiteral("Boiler  flow"));
+    EXPECT_EQ(window->RAM_LOC_TEXT[1]->toolTip(), QStringLiteral("ubBoilerTemp"));
+    EXPECT_TRUE(window->RAM_LOC_TEXT[1]->font().italic());
+
+    // The dialog shows the edits again, and OK without a change writes the same file.
+    QTest::mouseDClick(window->RAM_LOC_TEXT[1], Qt::LeftButton);
+    EXPECT_EQ(text(QStringLiteral("txt_Alias")), QStringLiteral("Boiler  flow"));
+    EXPECT_TRUE(member(QStringLiteral("opt_Representation"), 0)->isChecked());
+    EXPECT_EQ(text(QStringLiteral("txt_SlaveAddress")), QStringLiteral("5"));
+    EXPECT_EQ(text(QStringLiteral("txt_ExcelColumn")), QStringLiteral("4"));
+    EXPECT_TRUE(checked(QStringLiteral("chk_contwrite")));
+    control<QPushButton>(QStringLiteral("cmd_Ok"))->click();
+    EXPECT_EQ(keptFields(record(1)), edited1);
+    ASSERT_TRUE(window->M_filesave_Click(0));
+    EXPECT_EQ(fileBytes(saved), bytes);
 }

@@ -1,12 +1,13 @@
 #include "locations/options.h"
 #include "monitor/frm_main.h"
 #include "monitor/twips.h"
+#include "platform/conversions.h"
 #include "platform/make_control.h"
 #include "platform/qt_serial_line.h"
 #include "protocol/poll_engine.h"
-#include "protocol/protocol_driver.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"
+#include "tests/support/fake_driver.h"
 #include "tests/support/fake_file_dialogs.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
@@ -49,37 +50,6 @@ public:
     int projectSaves = 0;
     bool screenSaveSucceeds = true;
     bool projectSaveSucceeds = true;
-};
-
-// Polls every visible location in turn with "R<index>"; a reply's bytes become the value.
-class FakeDriver : public ProtocolDriver
-{
-public:
-    explicit FakeDriver(PollEngine& engine)
-        : m_engine(engine)
-    {}
-    void request() override
-    {
-        m_engine.MsgPointer = static_cast<int16_t>(m_engine.MsgPointer + 1);
-        if (m_engine.MsgPointer > m_engine.table().MaxId) {
-            m_engine.MsgPointer = 0;
-        }
-        if (!m_engine.view().isNameVisible(m_engine.MsgPointer)) {
-            m_engine.message_received = true;
-            return;
-        }
-        m_engine.Comm().setReceiveThreshold(2);
-        m_engine.Comm().write("R" + QByteArray::number(m_engine.MsgPointer));
-    }
-    void reply() override
-    {
-        m_engine.view().setValueText(m_engine.MsgPointer, QString::fromLatin1(m_engine.Comm().readAll()));
-        m_engine.endExchange();
-    }
-    void buildWrite(int16_t, const QString&) override {}
-
-private:
-    PollEngine& m_engine;
 };
 
 const QString kComm = QStringLiteral("Communication");
@@ -431,6 +401,23 @@ TEST_F(FrmMainTest, ExitWhileMinimisedKeepsThePlacement)
     EXPECT_EQ(stored(QStringLiteral("Startup"), QStringLiteral("Width")), QStringLiteral(" 6000"));
     EXPECT_EQ(stored(QStringLiteral("Startup"), QStringLiteral("Top")), QStringLiteral("(missing)"));
     EXPECT_EQ(stored(QStringLiteral("FileHistory"), QStringLiteral("Hist0")), QStringLiteral("<Free>"));
+}
+
+TEST_F(FrmMainTest, ExitWhileMaximisedStoresTheMaximisedPlacement)
+{
+    start();
+    window->showMaximized();
+    ASSERT_TRUE(waitUntil([this] { return window->isMaximized() && window->width() > twipsToPixels(4000); }));
+    const QRect placement(window->pos(), window->size());
+    ASSERT_TRUE(window->M_exit_Click());
+    EXPECT_EQ(stored(QStringLiteral("Startup"), QStringLiteral("Width")), numberText(pixelsToTwips(placement.width())));
+    EXPECT_EQ(
+        stored(QStringLiteral("Startup"), QStringLiteral("Height")), numberText(pixelsToTwips(placement.height())));
+
+    // The next start opens a normal window of that size.
+    start();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), placement.size());
 }
 
 TEST_F(FrmMainTest, ExitAsksAboutTheScreenThenTheProject)

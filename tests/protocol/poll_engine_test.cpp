@@ -3,9 +3,9 @@
 #include "platform/conversions.h"
 #include "platform/qt_serial_line.h"
 #include "protocol/poll_engine.h"
-#include "protocol/protocol_driver.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"
+#include "tests/support/fake_driver.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
@@ -14,59 +14,6 @@
 #include "tests/support/recording_monitor_view.h"
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
-
-namespace {
-
-// A driver that polls every location in turn and sends "R<index>"; a reply ends the exchange.
-class FakeDriver : public ProtocolDriver
-{
-public:
-    explicit FakeDriver(PollEngine& engine)
-        : m_engine(engine)
-    {}
-    void request() override
-    {
-        ++requests;
-        if (stopOnRequest) {
-            // Nothing left to poll, as the Orlex and Modbus routines find it.
-            m_engine.StopOrlexCommunication();
-            return;
-        }
-        m_engine.MsgPointer = static_cast<int16_t>(m_engine.MsgPointer + 1);
-        if (m_engine.MsgPointer > m_engine.table().MaxId) {
-            m_engine.MsgPointer = 0;
-            m_engine.message_received = true;
-            return;
-        }
-        m_engine.Comm().setReceiveThreshold(2);
-        m_engine.Comm().write("R" + QByteArray::number(m_engine.MsgPointer));
-    }
-    void reply() override
-    {
-        ++replies;
-        const QByteArray input = m_engine.Comm().readAll();
-        if (throwOnReply) {
-            throw std::runtime_error("bad reply");
-        }
-        m_engine.view().setValueText(m_engine.MsgPointer, QString::fromLatin1(input));
-        m_engine.endExchange();
-    }
-    void buildWrite(int16_t, const QString&) override {}
-    void resetExchange() override { ++resets; }
-
-    int requests = 0;
-    int replies = 0;
-    int resets = 0;
-    bool throwOnReply = false;
-    bool stopOnRequest = false;
-
-private:
-    PollEngine& m_engine;
-};
-
-} // namespace
 
 class PollEngineTest : public ::testing::Test
 {

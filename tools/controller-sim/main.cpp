@@ -2,6 +2,7 @@
 // standard output and answers what arrives there as a controller of the chosen protocol would.
 // Runs until SIGINT or SIGTERM (or, with --watch-stdin, until standard input closes).
 
+#include "modbus_responder.h"
 #include "orlex_responder.h"
 #include "pseudo_terminal.h"
 #include "responder.h"
@@ -32,6 +33,7 @@ struct ProtocolEntry
 const ProtocolEntry kProtocols[] = {
     {"orlex", &makeOrlexResponder},
     {"varnic", &makeVarnicResponder},
+    {"modbus", &makeModbusResponder},
 };
 
 volatile std::sig_atomic_t g_stop = 0;

@@ -1,0 +1,386 @@
+#include "protocol/orlex_driver.h"
+
+#include "locations/options.h"
+#include "monitor/location_table.h"
+#include "monitor/monitor_view.h"
+#include "platform/conversions.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "platform/timer.h"
+#include "protocol/comm_log.h"
+#include "protocol/orlex_frame.h"
+#include "protocol/poll_engine.h"
+#include "protocol/shared_helpers.h"
+
+namespace {
+
+constexpr int kSpecMemory = 0;
+constexpr int kBit = 0;
+constexpr int kSignedByte = 2;
+constexpr int kUnsignedWord = 3;
+constexpr int kSignedWord = 4;
+constexpr int kMsb = 0;
+constexpr int kLsb = 1;
+constexpr uint8_t kScanDisabled = 1;
+constexpr uint8_t kContinuousWrite = 2;
+constexpr uint8_t kMemoryRequest = kMemoryClass;
+constexpr uint8_t kMemoryWrite = kTypeWrite | kMemoryClass;
+
+// The last `width` hex digits of a value, zero-filled ("0000" followed by the digits).
+QString hexDigits(qint64 value, int width)
+{
+    return rightText(zeroPad(hexText(value), width), width);
+}
+
+// A hex field of the reply read the way the "&H" number reader reads it.
+int hexValue(const QByteArray& digits)
+{
+    return static_cast<int>(leadingNumber(QStringLiteral("&H") + QString::fromLatin1(digits)));
+}
+
+bool isMemoryWord(const LocationRecord& location)
+{
+    return location.Specification == kSpecMemory &&
+        (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord);
+}
+
+// A class location of one byte (Msb or Lsb); any other selection is the whole word.
+bool selectsOneByte(const LocationRecord& location)
+{
+    return location.SelectByte == kMsb || location.SelectByte == kLsb;
+}
+
+bool bitSet(int value, int bitAddress)
+{
+    return bitAddress < 31 && (value & (1 << bitAddress)) != 0;
+}
+
+// The data field of a class write: the byte in the half its SelectByte names, or the word.
+QString classWriteData(const LocationRecord& location, const QString& value)
+{
+    switch (location.SelectByte) {
+    case kMsb:
+        return value + QStringLiteral("00");
+    case kLsb:
+        return QStringLiteral("00") + value;
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+OrlexDriver::OrlexDriver(PollEngine& engine, const SettingsStore& settings)
+    : m_engine(engine)
+    , m_settings(settings)
+{}
+
+const QStringList& OrlexDriver::PageWriteCodes()
+{
+    static const QStringList pages{QStringLiteral("FB"), QStringLiteral("FC"), QStringLiteral("FD"),
+        QStringLiteral("FE"), QStringLiteral("E0"), QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3"),
+        QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F6"), QStringLiteral("F7"), QStringLiteral("F8"),
+        QStringLiteral("80"), QStringLiteral("81"), QStringLiteral("82"), QStringLiteral("83"), QStringLiteral("D0"),
+        QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3"), QStringLiteral("D4"), QStringLiteral("D5"),
+        QStringLiteral("D6"), QStringLiteral("D7"), QStringLiteral("D8"), QStringLiteral("90"), QStringLiteral("91"),
+        QStringLiteral("92"), QStringLiteral("93")};
+    return pages;
+}
+
+std::optional<uint16_t> OrlexDriver::pageWriteCodeFor(const QString& page) const
+{
+    if (!PageWriteCodes().contains(page)) {
+        return std::nullopt;
+    }
+    return pageWriteCode(m_settings, QStringLiteral("PageWriteCodes"), page);
+}
+
+bool OrlexDriver::CheckMessage(const QByteArray& rMsg)
+{
+    return !OrlexFrame::crcMatches(rMsg);
+}
+
+void OrlexDriver::buildWrite(int16_t index, const QString& hexValue)
+{
+    QString value = hexValue;
+    BuildKerru3WriteMessage(index, value);
+}
+
+void OrlexDriver::resetExchange()
+{
+    clearSecondByte();
+}
+
+void OrlexDriver::clearSecondByte()
+{
+    SendSecondByte = false;
+    ChangeVariableToSecondByteValues = false;
+    SecondByteValue.clear();
+    SecondByteIndex = 0;
+}
+
+void OrlexDriver::Kerru3_Protocol()
+{
+    PollEngine& e = m_engine;
+    LocationTable& table = e.table();
+    e.Comm().setReceiveThreshold(kOrlexFrameLength);
+
+    // Move to the next location that is polled; scanning-disabled locations (ScanControl
+    // exactly 1) are passed over. A full round without one stops communication.
+    const int16_t start = e.MsgPointer;
+    for (int steps = 0;; ++steps) {
+        e.MsgPointer = static_cast<int16_t>(e.MsgPointer + 1);
+        if (e.MsgPointer > table.MaxId) {
+            e.MsgPointer = 0;
+            if (e.log().filelogging()) {
+                e.log().endLine();
+            }
+        }
+        if (e.MsgPointer == start || steps > kLocationTableSize) {
+            e.MsgPointer = 0;
+            e.StopOrlexCommunication();
+            break;
+        }
+        if (table[e.MsgPointer].ScanControl != kScanDisabled) {
+            break;
+        }
+    }
+    const int index = e.MsgPointer;
+    LocationRecord& location = table[index];
+    const bool memory = location.Specification == kSpecMemory;
+    e.log().appendTab(index);
+
+    const bool continuous = (location.ScanControl & kContinuousWrite) != 0;
+    e.write_message = continuous;
+    if (!e.view().isNameVisible(index)) {
+        e.message_received = true;
+        return;
+    }
+    if (!e.CommActive) {
+        return;
+    }
+    e.view().setPanelText(5, QString::number(index) + QStringLiteral(": ") + e.view().nameText(index));
+
+    QByteArray head;
+    if (continuous && memory) {
+        // A continuous memory write sends the location's own value, a word as two byte frames
+        // (the high byte from the acknowledge of the low one).
+        SendSecondByte = false;
+        const std::optional<QByteArray> written = memoryWriteHead(location, hexDigits(location.Value, 2));
+        if (!written) {
+            refuseProtectedWrite();
+            // Nothing was sent: polling goes on with the next location.
+            e.endExchange();
+            return;
+        }
+        if (isMemoryWord(location)) {
+            SendSecondByte = true;
+            SecondByteIndex = static_cast<int16_t>(index);
+            SecondByteValue = hexDigits(location.Value >> 8, 2);
+        }
+        head = *written;
+    } else {
+        const uint8_t type =
+            memory ? kMemoryRequest : static_cast<uint8_t>(location.Class + (continuous ? kTypeWrite : 0));
+        head = QByteArray(1, kOrlexFrameStart) + static_cast<char>(type) + location.Slave.toLatin1();
+        if (memory) {
+            head += hexDigits(MemoryReadId, 4).toLatin1() + location.Address.text().toLatin1();
+        } else {
+            const QString data = continuous
+                ? classWriteData(location, hexDigits(location.Value, selectsOneByte(location) ? 2 : 4))
+                : hexDigits(location.Value, 4);
+            head += location.Address.text().toLatin1() + data.toLatin1();
+        }
+    }
+    const std::optional<QByteArray> frame = OrlexFrame::seal(head);
+    if (frame && e.Comm().isOpen()) {
+        e.Comm().write(*frame);
+    }
+    e.tmr_MsgTimeout().setInterval(e.options().sld_MsgTimeout * 1000);
+}
+
+void OrlexDriver::Kerru3SlaveResponse()
+{
+    PollEngine& e = m_engine;
+    e.tmr_noresponse().setEnabled(false);
+    e.tmr_MsgTimeout().setEnabled(false);
+    const QByteArray rMsg = e.Comm().readAll().left(kOrlexFrameLength);
+    if (e.write_message) {
+        handleWriteAcknowledge(rMsg);
+        return;
+    }
+    const int index = e.MsgPointer;
+    const LocationRecord& location = e.table()[index];
+    const uint8_t kind = rMsg.size() > 1 ? static_cast<uint8_t>(rMsg[1]) : 0;
+    bool accepted = location.Specification == kSpecMemory
+        ? (kind == (kKindReadAck | kMemoryClass) || kind == (kKindWriteAck | kMemoryClass))
+        : (typeKind(kind) == kKindReadAck || typeKind(kind) == kKindWriteAck);
+    if (typeKind(kind) == kKindUnknownId) {
+        e.view().setValueText(index, QStringLiteral("can not read"));
+        e.log().appendValue(index, QStringLiteral("NA"));
+    }
+    if (accepted && CheckMessage(rMsg)) {
+        accepted = false;
+    }
+    if (accepted && location.Specification != kSpecMemory &&
+        (QString::fromLatin1(rMsg.mid(3, 4)) != location.Address.text() ||
+            QString::fromLatin1(rMsg.mid(2, 1)) != location.Slave)) {
+        // A reply of another exchange: keep waiting for ours, the watchdog counting anew.
+        e.tmr_noresponse().setEnabled(true);
+        return;
+    }
+    if (!accepted) {
+        e.endExchange();
+        return;
+    }
+    showDecodedValue(index, rMsg);
+    if (e.MsgPointer >= e.table().MaxId) {
+        e.MsgPointer = 0;
+        ++e.DDERowCounter;
+        if (e.log().filelogging()) {
+            e.log().endLine();
+        }
+    }
+    e.endExchange();
+}
+
+void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
+{
+    PollEngine& e = m_engine;
+    LocationRecord& location = e.table()[index];
+    const int hi = hexValue(rMsg.mid(7, 2));
+    const int lo = hexValue(rMsg.mid(9, 2));
+    const bool memory = location.Specification == kSpecMemory;
+    const bool word = memory ? (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord)
+                             : !selectsOneByte(location);
+    int value = 0;
+    if (memory) {
+        value = word ? hi * 256 + lo : lo;
+    } else {
+        value = location.SelectByte == kMsb ? hi : location.SelectByte == kLsb ? lo : hi * 256 + lo;
+    }
+    location.Value = value;
+    // A bit is taken from the byte read for a memory location and from the value for a class
+    // location (of either width).
+    const bool bitState = bitSet(memory ? lo : value, location.BitAddress);
+    const int signedValue = word ? (value >= 32768 ? value - 65536 : value) : (value >= 128 ? value - 256 : value);
+    const int hexWidth = word ? 4 : 2;
+
+    QString text;
+    if (location.StorageType == kBit) {
+        text = bitState ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    } else if (location.Representation == 0) {
+        text = location.StorageType == kSignedByte || location.StorageType == kSignedWord ? QString::number(signedValue)
+                                                                                          : QString::number(value);
+    } else if (location.Representation == 1) {
+        text = hexDigits(value, hexWidth);
+    } else if (location.Representation == 2) {
+        text = dec2bin(value, static_cast<uint8_t>(hexWidth * 4));
+    } else if (location.Representation == 3) {
+        text = octText(value);
+    }
+    if (text.isNull()) {
+        // An unknown representation leaves the box as it is; its text is what gets logged.
+        text = e.view().valueText(index);
+    } else {
+        e.view().setValueText(index, text);
+    }
+    e.log().appendValue(index, text);
+    e.log().pokeValue(index, e.DDERowCounter, e.view().nameText(index), text);
+}
+
+void OrlexDriver::handleWriteAcknowledge(const QByteArray& rMsg)
+{
+    PollEngine& e = m_engine;
+    const int index = e.MsgPointer;
+    const LocationRecord& location = e.table()[index];
+    const uint8_t kind = rMsg.size() > 1 ? static_cast<uint8_t>(rMsg[1]) : 0;
+    if (typeKind(kind) != kKindWriteAck || CheckMessage(rMsg)) {
+        // The write failed: no high byte follows, and a polled location is read back next so
+        // its box shows what the controller really holds.
+        clearSecondByte();
+        if (location.ScanControl == 0) {
+            e.MsgPointer = static_cast<int16_t>(e.MsgPointer - 1);
+        }
+        e.endExchange();
+        return;
+    }
+    if (location.ScanControl != 0) {
+        e.view().setValueText(index, hexDigits(location.Value, 4));
+    } else {
+        e.view().setValueText(index, QStringLiteral("-"));
+        e.MsgPointer = static_cast<int16_t>(e.MsgPointer - 1);
+    }
+    if (SendSecondByte) {
+        e.message_received = false;
+        ChangeVariableToSecondByteValues = true;
+        int16_t secondIndex = SecondByteIndex;
+        QString secondValue = SecondByteValue;
+        BuildKerru3WriteMessage(secondIndex, secondValue);
+        e.Comm_Timer().setEnabled(true);
+        e.tmr_noresponse().setEnabled(true);
+        SendSecondByte = false;
+        ChangeVariableToSecondByteValues = false;
+        return;
+    }
+    e.endExchange();
+}
+
+std::optional<QByteArray> OrlexDriver::memoryWriteHead(const LocationRecord& location, const QString& valueByte) const
+{
+    QString address = location.Address.text();
+    QString value = valueByte;
+    if (ChangeVariableToSecondByteValues) {
+        address = hexDigits((address.toUInt(nullptr, 16) + 1) & 0xFFFF, 4);
+        value = SecondByteValue;
+    }
+    const std::optional<uint16_t> code = pageWriteCodeFor(address.left(2));
+    if (!code) {
+        return std::nullopt;
+    }
+    return QByteArray(1, kOrlexFrameStart) + static_cast<char>(kMemoryWrite) + location.Slave.toLatin1() +
+        hexDigits(*code, 4).toLatin1() + address.right(2).toLatin1() + rightText(value, 2).toLatin1();
+}
+
+void OrlexDriver::refuseProtectedWrite()
+{
+    clearSecondByte();
+    m_engine.prompts().message(QStringLiteral("Write attempt to protected area !"), MsgButtons::Ok, MsgIcon::Critical,
+        QStringLiteral("Write Error"));
+}
+
+void OrlexDriver::BuildKerru3WriteMessage(int16_t& Index, QString& Myvalue)
+{
+    PollEngine& e = m_engine;
+    if (!LocationTable::validIndex(Index)) {
+        return;
+    }
+    const LocationRecord& location = e.table()[Index];
+    // A pending high byte belongs only to a memory word write of this very location.
+    if (!ChangeVariableToSecondByteValues && (!isMemoryWord(location) || SecondByteIndex != Index)) {
+        SendSecondByte = false;
+    }
+    std::optional<QByteArray> head;
+    if (location.Specification == kSpecMemory) {
+        Myvalue = rightText(Myvalue, 2);
+        head = memoryWriteHead(location, Myvalue);
+    } else {
+        head = QByteArray(1, kOrlexFrameStart) + static_cast<char>((location.Class + kTypeWrite) & 0xFF) +
+            location.Slave.toLatin1() + location.Address.text().toLatin1() +
+            classWriteData(location, Myvalue).toLatin1();
+    }
+    const std::optional<QByteArray> frame = head ? OrlexFrame::seal(*head) : std::nullopt;
+    if (!head) {
+        refuseProtectedWrite();
+    } else if (frame) {
+        // The acknowledge is a frame too; the poll before set this already, unless none ran yet.
+        e.Comm().setReceiveThreshold(kOrlexFrameLength);
+        e.Comm().flushInput();
+        e.Comm().write(*frame);
+        e.tmr_MsgTimeout().setInterval(e.options().sld_MsgTimeout * 1000);
+    }
+    e.write_message = true;
+    e.Comm_Timer().setEnabled(true);
+    e.CommActive = true;
+    e.MsgPointer = Index;
+}
