@@ -27,20 +27,6 @@ template <size_t N> QString captionOf(const std::array<QString, N>& captions, in
     return index >= 0 && static_cast<size_t>(index) < N ? captions[static_cast<size_t>(index)] : QString();
 }
 
-// Leading and trailing blanks removed (blanks only).
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == u' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
 // A double quote would end a text item of the screen file early, so no stored text keeps one.
 QString withoutQuotes(const QString& text)
 {

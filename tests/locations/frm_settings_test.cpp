@@ -3,13 +3,7 @@
 #include "monitor/frm_main.h"
 #include "platform/make_control.h"
 #include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_comm_log.h"
-#include "tests/support/fake_file_dialogs.h"
-#include "tests/support/fake_prompts.h"
-#include "tests/support/fake_serial_line.h"
-#include "tests/support/fake_timer.h"
-#include "tests/support/memory_settings_store.h"
+#include "tests/support/main_window_fakes.h"
 #include "tests/support/test_util.h"
 
 #include <QApplication>
@@ -39,23 +33,11 @@ QColor normalColour()
     return QApplication::palette().color(QPalette::Base);
 }
 
-QString writeLines(const QTemporaryDir& dir, const QString& name, const QStringList& lines)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (const QString& line : lines) {
-            file.write(line.toLatin1() + "\r\n");
-        }
-    }
-    return path;
-}
-
 } // namespace
 
 // The main window with a screen of locations, its location dialog, and the files the dialog's
 // variable list comes from.
-class FrmSettingsTest : public ::testing::Test
+class FrmSettingsTest : public ::testing::Test, protected MainWindowFakes
 {
 protected:
     void SetUp() override { start(); }
@@ -63,33 +45,24 @@ protected:
     void start(int protocol = kProtocolOrlex, int locations = 12)
     {
         settings.setValue(QStringLiteral("Communication"), QStringLiteral("Protocol"), QString::number(protocol));
-        window = std::make_unique<frm_Main>(
-            frm_Main::Services{settings, prompts, dialogs, clock, comm, tick, watchdog, msgTimeout, options, log});
+        window = std::make_unique<frm_Main>(services());
         for (int i = 1; i <= locations; ++i) {
-            addLocation(QStringLiteral("Loc%1").arg(i));
+            addLocation(i);
         }
     }
 
-    // Puts a location on the screen as the screen file does: the boxes of the next index.
-    void addLocation(const QString& name)
+    // Puts location i on the screen with the boxes the screen file makes.
+    void addLocation(int i)
     {
-        const int index = static_cast<int>(window->RAM_LOC_TEXT.size());
-        auto* nameBox =
-            makeControl<QLineEdit>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
-        nameBox->setText(name);
-        auto* valueBox =
-            makeControl<QLineEdit>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_VAL"), index));
-        auto* check = makeControl<QCheckBox>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_CHECK"), index));
-        check->setChecked(true);
-        window->RAM_LOC_TEXT.push_back(nameBox);
-        window->RAM_LOC_VAL.push_back(valueBox);
-        window->RAM_LOC_CHECK.push_back(check);
-        window->watchNameBox(index);
-        for (QWidget* w : std::initializer_list<QWidget*>{nameBox, valueBox, check}) {
+        window->createLocationBoxes(i);
+        window->RAM_LOC_TEXT[static_cast<size_t>(i)]->setText(QStringLiteral("Loc%1").arg(i));
+        window->RAM_LOC_CHECK[static_cast<size_t>(i)]->setChecked(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{window->RAM_LOC_TEXT[static_cast<size_t>(i)],
+                 window->RAM_LOC_VAL[static_cast<size_t>(i)], window->RAM_LOC_CHECK[static_cast<size_t>(i)]}) {
             w->show();
         }
-        window->table().MaxId = static_cast<int16_t>(index);
-        window->table().LocationCount = static_cast<int16_t>(index);
+        window->table().MaxId = static_cast<int16_t>(i);
+        window->table().LocationCount = static_cast<int16_t>(i);
     }
 
     frm_Settings& dlg() { return window->frmSettings(); }
@@ -158,16 +131,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    MemorySettingsStore settings;
-    FakePrompts prompts;
-    FakeFileDialogs dialogs;
-    FakeClock clock;
-    FakeSerialLine comm;
-    FakeTimer tick;
-    FakeTimer watchdog;
-    FakeTimer msgTimeout;
-    Options options;
-    FakeCommLog log;
     std::unique_ptr<frm_Main> window;
 };
 
