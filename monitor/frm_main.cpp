@@ -1,11 +1,13 @@
 #include "monitor/frm_main.h"
 
 #include "locations/frm_options.h"
+#include "locations/frm_settings.h"
 #include "locations/id_description_file.h"
 #include "locations/options.h"
 #include "locations/options_apply.h"
 #include "locations/symbol_tables.h"
 #include "monitor/frm_main_project_link.h"
+#include "monitor/location_dialog_link.h"
 #include "monitor/recent_files.h"
 #include "monitor/screen_geometry.h"
 #include "monitor/setting_keys.h"
@@ -197,8 +199,14 @@ public:
             refresh->setEnabled(enabled);
         }
     }
-    // The location dialog's revision caption comes with the location dialog.
-    void setFrame9Caption(const QString&) override {}
+    // The location dialog shows the revision once it is loaded; until then it takes the
+    // revision from the file when it opens.
+    void setFrame9Caption(const QString& caption) override
+    {
+        if (m_main.m_frmSettings) {
+            m_main.m_frmSettings->setFrame9Caption(caption);
+        }
+    }
 
 private:
     frm_Main& m_main;
@@ -241,6 +249,7 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     createStatusBar();
     createProjectWindow();
     createMenus();
+    m_locationLink = std::make_unique<LocationDialogLink>(*this);
     Form_Load();
 }
 
@@ -638,6 +647,22 @@ void frm_Main::StopOrlexCommunication()
     m_engine->StopOrlexCommunication();
 }
 
+// --- Location dialog -------------------------------------------------------------------------
+
+frm_Settings& frm_Main::frmSettings()
+{
+    if (!m_frmSettings) {
+        m_frmSettings = std::make_unique<frm_Settings>(
+            frm_Settings::Services{m_table, m_options, m_prompts, *m_locationLink, *m_symbols, *m_idFile}, this);
+    }
+    return *m_frmSettings;
+}
+
+void frm_Main::RAM_LOC_TEXT_DblClick(int16_t Index)
+{
+    frmSettings().RAM_LOC_TEXT_DblClick(Index);
+}
+
 // --- Screen editing ------------------------------------------------------------------------
 
 void frm_Main::markScreenChanged()
@@ -669,8 +694,6 @@ void frm_Main::syncLocation(int index)
     QLineEdit* name = ensureElement(RAM_LOC_TEXT, index, [&] {
         auto* box = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
         box->setFont(RAM_LOC_TEXT[0]->font());
-        box->setText(boxes.name.text);
-        box->setToolTip(boxes.name.toolTip);
         watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::NameBox, index});
         return box;
     });
@@ -687,13 +710,17 @@ void frm_Main::syncLocation(int index)
         return box;
     });
 
+    // The value box's text is the poll's once the box exists; the rest follows the model.
     setTwipsGeometry(name, boxes.name);
+    name->setText(boxes.name.text);
+    name->setToolTip(boxes.name.toolTip);
     QFont nameFont = name->font();
     nameFont.setItalic(boxes.name.italic);
     name->setFont(nameFont);
     setBoxColour(name, boxes.name.backColour);
 
     setTwipsGeometry(value, boxes.value);
+    value->setToolTip(boxes.value.toolTip);
     QFont valueFont = value->font();
     valueFont.setPointSizeF(boxes.value.fontSize);
     value->setFont(valueFont);
@@ -846,6 +873,10 @@ bool frm_Main::screenControlEvent(ScreenLayout::ControlRef control, QWidget* wid
         m_press.reset();
         if (label) {
             lbl_TextInfo_DblClick(control.index);
+            return true;
+        }
+        if (control.kind == ScreenLayout::ControlKind::NameBox) {
+            RAM_LOC_TEXT_DblClick(static_cast<int16_t>(control.index));
             return true;
         }
         return false;

@@ -27,6 +27,8 @@ class QToolBar;
 class QTreeWidget;
 
 class Clock;
+class LocationDialogLink;
+class frm_Settings;
 class CommLog;
 class FileDialogs;
 class IdDescriptionFile;
@@ -210,6 +212,8 @@ public:
     // Brings the boxes and labels in line with the model: creates the widgets of new
     // locations and labels (with their texts) and sets every geometry, visibility and look.
     void syncScreen();
+    // The same for location `index` alone.
+    void syncLocation(int index);
 
     // File menu "Options": the port option that matches the port number, then the Options
     // window, modal.
@@ -301,6 +305,12 @@ public:
     // Project menu: reads the project's memory map again.
     void mnuRefresh_Click();
 
+    // The location dialog, loaded hidden on first use and kept until the program ends. Its
+    // variable list reads the window's symbol tables and ID description file.
+    frm_Settings& frmSettings();
+    // A double click on the name box of location Index: the location dialog opens for it.
+    void RAM_LOC_TEXT_DblClick(int16_t Index);
+
     // Background colour of the monitor screen as 0x00BBGGRR.
     uint32_t backColor() const { return static_cast<uint32_t>(m_layout->screenColour()); }
     void setBackColor(uint32_t bgr);
@@ -377,7 +387,6 @@ private:
     bool screenAreaEvent(QEvent* event);
     void beginDrag(ScreenLayout::ControlRef control, QWidget* widget);
     void finishDrag(const QPoint& screenPos);
-    void syncLocation(int index);
     void syncLabel(int index);
     // Sends the widget's mouse events to eventFilter, as the given screen control.
     void watch(QWidget* widget, std::optional<ScreenLayout::ControlRef> control);
@@ -400,6 +409,9 @@ private:
     std::unique_ptr<IdDescriptionFile> m_idFile;
     std::unique_ptr<ProjectModel> m_project;
     std::unique_ptr<PollEngine> m_engine;
+    // The dialog goes before its link: it is declared after it.
+    std::unique_ptr<LocationDialogLink> m_locationLink;
+    std::unique_ptr<frm_Settings> m_frmSettings;
 
     std::unique_ptr<OptionsApply> m_optionsApply;
     frm_Options* m_optionsWindow = nullptr;
