@@ -1,8 +1,12 @@
 #include "monitor/frm_main.h"
 
+#include "locations/frm_multiple_reg.h"
+#include "locations/frm_write_bit_value.h"
+#include "locations/frm_write_value.h"
 #include "locations/options.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
+#include "monitor/value_write.h"
 #include "platform/conversions.h"
 #include "platform/make_control.h"
 #include "platform/prompts.h"
@@ -10,11 +14,13 @@
 #include "platform/settings_store.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
+#include "protocol/modbus_driver.h"
 #include "protocol/poll_engine.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -29,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -111,6 +118,39 @@ template <typename T> T* element(const std::vector<T*>& controls, int index)
     return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
 }
 
+// Hands a double click on a child of the screen to the window. It watches the screen for new
+// children, since the location boxes are made whenever a screen is loaded or edited.
+class ScreenDoubleClicks : public QObject
+{
+public:
+    ScreenDoubleClicks(QWidget* screen, std::function<void(QObject*)> onDoubleClick)
+        : QObject(screen)
+        , m_screen(screen)
+        , m_onDoubleClick(std::move(onDoubleClick))
+    {
+        screen->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_screen) {
+            if (event->type() == QEvent::ChildAdded) {
+                static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+            }
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            m_onDoubleClick(watched);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_screen;
+    std::function<void(QObject*)> m_onDoubleClick;
+};
+
+constexpr int kBitStorageType = 0;
+const QString kWriteError = QStringLiteral("Write Error");
+
 } // namespace
 
 frm_Main::frm_Main(const Services& services, QWidget* parent)
@@ -133,6 +173,12 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
         services.tmr_noresponse, services.tmr_MsgTimeout, m_table, m_options, *this, m_prompts, m_clock, m_log});
 
     createScreen();
+    new ScreenDoubleClicks(m_screen, [this](QObject* control) {
+        const auto box = std::find(RAM_LOC_VAL.begin() + 1, RAM_LOC_VAL.end(), control);
+        if (box != RAM_LOC_VAL.end()) {
+            RAM_LOC_VAL_DblClick(static_cast<int>(box - RAM_LOC_VAL.begin()));
+        }
+    });
     createTemplates();
     createToolbar();
     createStatusBar();
@@ -541,6 +587,143 @@ void frm_Main::Toolbar1_ButtonClick(int index)
 void frm_Main::StopOrlexCommunication()
 {
     m_engine->StopOrlexCommunication();
+}
+
+// --- Value write from the screen -----------------------------------------------------------
+
+void frm_Main::showModal(QDialog& dialog)
+{
+    dialog.exec();
+}
+
+void frm_Main::RAM_LOC_VAL_DblClick(int Index)
+{
+    PollEngine& e = *m_engine;
+    // The prompt's modal loop keeps delivering events: one write at a time.
+    if (!e.CommActive || m_writing || Index < 1 || !LocationTable::validIndex(Index)) {
+        return;
+    }
+    m_writing = true;
+    // No poll is sent while the user answers; the reply watchdog keeps guarding the request
+    // that is still outstanding.
+    Comm_Timer.setEnabled(false);
+    tmr_MsgTimeout.setEnabled(false);
+    const auto index = static_cast<int16_t>(Index);
+    if (m_table[Index].StorageType == kBitStorageType) {
+        writeBitFromScreen(index);
+    } else {
+        writeValueFromScreen(index);
+    }
+    // Each write starts with fresh register rows.
+    delete m_multipleReg;
+    // The watchdog stops communication when the port vanished while the prompt was open:
+    // polling then stays stopped.
+    if (e.CommActive) {
+        Comm_Timer.setEnabled(true);
+        tmr_noresponse.setEnabled(true);
+    }
+    m_writing = false;
+}
+
+void frm_Main::writeBitFromScreen(int16_t Index)
+{
+    const LocationRecord& location = m_table[Index];
+    if (m_writeBitValue == nullptr) {
+        m_writeBitValue = new frm_WriteBitValue(this);
+    }
+    frm_WriteBitValue& prompt = *m_writeBitValue;
+    prompt.setWindowTitle(QStringLiteral("Write : ") + location.Alias + QStringLiteral(" [") + location.Address.text() +
+        u':' + QString::number(location.BitAddress) + u']');
+    prompt.txt_WriteValue->clear();
+    showModal(prompt);
+    if (m_writeBitValue == nullptr) {
+        return;
+    }
+    const QString answer = prompt.unloadRequested() ? QString() : prompt.txt_WriteValue->text();
+    if (prompt.unloadRequested()) {
+        delete m_writeBitValue;
+    }
+    if (answer.isEmpty() || !m_engine->CommActive) {
+        return;
+    }
+    // A bit is one value whatever the value prompt chose last: under Modbus function 6.
+    ValueWrite(*m_engine).writeValue(Index, bitWriteText(location, answer == QStringLiteral("TRUE")));
+}
+
+void frm_Main::writeValueFromScreen(int16_t Index)
+{
+    const LocationRecord& location = m_table[Index];
+    if (m_writeValue == nullptr) {
+        m_writeValue = new frm_WriteValue(this);
+    }
+    frm_WriteValue& prompt = *m_writeValue;
+    prompt.showRegisters = [this, Index](double NumReg_frm) { showRegisterPrompt(Index, NumReg_frm); };
+    prompt.setWindowTitle(
+        QStringLiteral("Write value to : ") + location.Alias + QStringLiteral(" [") + location.Address.text() + u']');
+    const QString shown = valueText(Index);
+    prompt.txt_WriteValue->setText(shown == QStringLiteral("can not read") ? QString() : shown);
+    prompt.Representation = static_cast<uint8_t>(std::clamp(location.Representation, 0, 255));
+    prompt.first_load = true;
+    prompt.setResult(QDialog::Rejected);
+    showModal(prompt);
+    if (m_writeValue == nullptr) {
+        return;
+    }
+    const bool confirmed = prompt.result() == QDialog::Accepted && !prompt.unloadRequested();
+    const QString answer = prompt.txt_WriteValue->text();
+    const int format = prompt.chosenFormat();
+    const bool multiple = prompt.multipleWrite() && !prompt.Text1->text().isEmpty();
+    if (prompt.unloadRequested()) {
+        delete m_writeValue;
+    }
+    if (!confirmed || !m_engine->CommActive) {
+        return;
+    }
+    if (m_options.opt_Protocol == kProtocolModbus && multiple) {
+        // Only rows filled in during this write are sent.
+        if (m_multipleReg != nullptr) {
+            const ModbusRegisterRows rows{
+                m_multipleReg->rowCount(), m_multipleReg->chosenFormat(), m_multipleReg->values()};
+            ValueWrite(*m_engine).writeRegisters(Index, rows);
+        }
+        return;
+    }
+    if (answer.isEmpty()) {
+        return;
+    }
+    const WriteFormat how = format == 0 ? WriteFormat::Decimal
+        : format == 1                   ? WriteFormat::Hexadecimal
+                                        : WriteFormat::None;
+    const WriteText text = valueWriteText(answer, how, location);
+    if (text.refused()) {
+        m_prompts.message(text.refusal, MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
+        return;
+    }
+    ValueWrite(*m_engine).writeValue(Index, text.text);
+}
+
+void frm_Main::showRegisterPrompt(int16_t Index, double NumReg_frm)
+{
+    const int rows = frm_multiple_reg::rowsFor(NumReg_frm);
+    if (rows > frm_multiple_reg::kMaxRows) {
+        m_prompts.message(
+            QStringLiteral("A write of several registers takes at most %1 registers.").arg(frm_multiple_reg::kMaxRows),
+            MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
+        return;
+    }
+    QStringList aliases;
+    for (int i = 0; i < rows; ++i) {
+        const int at = Index + i;
+        aliases.append(LocationTable::validIndex(at) ? m_table[at].Alias : QString());
+    }
+    if (m_multipleReg == nullptr) {
+        QWidget* owner = m_writeValue != nullptr ? static_cast<QWidget*>(m_writeValue) : this;
+        m_multipleReg = new frm_multiple_reg(NumReg_frm, aliases, owner);
+    } else {
+        // A changed count gives its rows; rows that stay keep what was typed in them.
+        m_multipleReg->setRows(NumReg_frm, aliases);
+    }
+    showModal(*m_multipleReg);
 }
 
 // --- Save hooks ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 
 class QAction;
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -31,6 +33,9 @@ class SerialLine;
 class SettingsStore;
 class Timer;
 struct Options;
+class frm_multiple_reg;
+class frm_WriteBitValue;
+class frm_WriteValue;
 
 // The main window: the monitor screen with its location boxes and text labels, the toolbar,
 // the status bar, the project window and the menus. It lives from start to exit, owns the
@@ -73,14 +78,8 @@ public:
     QString ParameterFile; // hand-over values to the tool windows
     QString GraphicFile;
     QString SlaveAddress;
-    QString SecondByteValue; // pending high byte of an Orlex memory word write
-    bool SendSecondByte = false;
-    int16_t SecondByteIndex = 0;
-    bool ChangeVariableToSecondByteValues = false;
     int16_t MicroType = 0; // 0 ATMega, 1 XMega, 2 NEC, 3 Renesas
     bool building = false; // Modbus request state
-    uint8_t Function_code = 0;
-    int16_t Nreg = 0;
     int16_t NumTextLabels = 0; // highest index of the text labels on the screen
 
     LocationTable& table() { return m_table; }
@@ -153,6 +152,9 @@ public:
     void mnuViewProjectWindow_Click();
     // The toolbar's buttons by index: 2 Start Communication, 3 Stop Communication.
     void Toolbar1_ButtonClick(int index);
+    // Double click on value box Index while polling runs: asks for a value in the value prompt
+    // (the bit prompt for a Bit location) and writes it to the controller.
+    void RAM_LOC_VAL_DblClick(int Index);
 
     // Applies the live options to the main window: status panels 1 and 3, the main port's
     // line settings and number, and with no screen loaded the window's initial state and the
@@ -187,6 +189,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Shows a prompt modally and returns when it is hidden.
+    virtual void showModal(QDialog& dialog);
 
 private:
     void LoadSettings();
@@ -202,6 +206,9 @@ private:
     void showProjectWindow(bool visible);
     void showProjectTree();
     void restorePlacement();
+    void writeBitFromScreen(int16_t Index);
+    void writeValueFromScreen(int16_t Index);
+    void showRegisterPrompt(int16_t Index, double NumReg_frm);
 
     SettingsStore& m_settings;
     Prompts& m_prompts;
@@ -220,4 +227,11 @@ private:
     QHash<QString, QAction*> m_menus; // menu entries and menus by name
     uint32_t m_backColor = 0;
     bool m_exiting = false;
+
+    // The value prompts: created on first use, kept hidden between writes; the register
+    // prompt lives for one write.
+    QPointer<frm_WriteValue> m_writeValue;
+    QPointer<frm_WriteBitValue> m_writeBitValue;
+    QPointer<frm_multiple_reg> m_multipleReg;
+    bool m_writing = false;
 };
