@@ -3,6 +3,7 @@
 #include "platform/conversions.h"
 #include "platform/make_control.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -134,10 +135,11 @@ void frm_WriteValue::opt_WriteValueFormat_Click(int)
 
 void frm_WriteValue::paintCountLabel(bool active)
 {
+    const QPalette system = QApplication::palette(Label3);
     QPalette palette = Label3->palette();
     palette.setColor(QPalette::WindowText,
-        active ? palette.color(QPalette::Active, QPalette::ButtonText)
-               : palette.color(QPalette::Disabled, QPalette::WindowText));
+        active ? system.color(QPalette::Active, QPalette::ButtonText)
+               : system.color(QPalette::Disabled, QPalette::WindowText));
     Label3->setPalette(palette);
 }
 
