@@ -672,7 +672,8 @@ void frm_Main::writeValueFromScreen(int16_t Index)
     const bool confirmed = prompt.result() == QDialog::Accepted && !prompt.unloadRequested();
     const QString answer = prompt.txt_WriteValue->text();
     const int format = prompt.chosenFormat();
-    const bool multiple = prompt.multipleWrite() && !prompt.Text1->text().isEmpty();
+    const bool multiple = prompt.multipleWrite();
+    const bool counted = !prompt.Text1->text().isEmpty();
     if (prompt.unloadRequested()) {
         delete m_writeValue;
     }
@@ -680,8 +681,8 @@ void frm_Main::writeValueFromScreen(int16_t Index)
         return;
     }
     if (m_options.opt_Protocol == kProtocolModbus && multiple) {
-        // Only rows filled in during this write are sent.
-        if (m_multipleReg != nullptr) {
+        // Only rows filled in during this write are sent; the answer box is not read.
+        if (counted && m_multipleReg != nullptr) {
             const ModbusRegisterRows rows{
                 m_multipleReg->rowCount(), m_multipleReg->chosenFormat(), m_multipleReg->values()};
             ValueWrite(*m_engine).writeRegisters(Index, rows);

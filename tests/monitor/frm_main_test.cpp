@@ -14,6 +14,7 @@
 #include "tests/support/fake_timer.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/screen_boxes.h"
 #include "tests/support/test_util.h"
 
 #include <QAction>
@@ -83,19 +84,7 @@ protected:
     }
 
     // Puts a location on the screen as the screen file does: boxes of the next index, shown.
-    void addLocation(const QString& name)
-    {
-        const int index = static_cast<int>(window->RAM_LOC_TEXT.size());
-        auto* nameBox =
-            makeControl<QLineEdit>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
-        nameBox->setText(name);
-        auto* valueBox =
-            makeControl<QLineEdit>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_VAL"), index));
-        window->RAM_LOC_TEXT.push_back(nameBox);
-        window->RAM_LOC_VAL.push_back(valueBox);
-        window->table().MaxId = static_cast<int16_t>(index);
-        window->table().LocationCount = static_cast<int16_t>(index);
-    }
+    void addLocation(const QString& name) { addLocationBoxes(*window, name); }
 
     QString panel(int i) const
     {

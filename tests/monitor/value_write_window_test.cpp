@@ -16,6 +16,7 @@
 #include "tests/support/fake_timer.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/orlex_test_frame.h"
+#include "tests/support/screen_boxes.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,18 +149,7 @@ protected:
     // Puts a location on the screen with its boxes, as the screen file does.
     LocationRecord& addLocation(const QString& name, const QString& address, int storageType = 1)
     {
-        const int index = static_cast<int>(window->RAM_LOC_TEXT.size());
-        auto* nameBox =
-            makeControl<QLineEdit>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
-        nameBox->setText(name);
-        auto* valueBox =
-            makeControl<QLineEdit>(window->screenArea(), indexedName(QStringLiteral("RAM_LOC_VAL"), index));
-        window->RAM_LOC_TEXT.push_back(nameBox);
-        window->RAM_LOC_VAL.push_back(valueBox);
-        LocationTable& table = window->table();
-        table.MaxId = static_cast<int16_t>(index);
-        table.LocationCount = static_cast<int16_t>(index);
-        LocationRecord& r = table[index];
+        LocationRecord& r = window->table()[addLocationBoxes(*window, name)];
         r.Alias = name;
         r.Address = address;
         r.StorageType = storageType;
@@ -412,10 +402,6 @@ TEST_F(ValueWriteWindowTest, MultipleWriteNeedsRowsOfThisWriteAndModbus)
     // Count given but Values never pressed in this write: no rows to send.
     writeFromBox(1, {multipleWrite(QStringLiteral("2"), false)});
     expectNothingWritten();
-
-    start(kProtocolVarnic);
-    addLocation(QStringLiteral("Temp"), QStringLiteral("0100"));
-    startPolling();
     const Answer multipleWithAnswer = [](QDialog& dialog) {
         frm_WriteValue& prompt = valuePrompt(dialog);
         option(prompt, "Option1", 1)->click();
@@ -423,6 +409,13 @@ TEST_F(ValueWriteWindowTest, MultipleWriteNeedsRowsOfThisWriteAndModbus)
         prompt.txt_WriteValue->setText(QStringLiteral("5"));
         prompt.cmd_WriteOk->click();
     };
+    // Under Modbus a multiple write never sends the answer box as a single value.
+    writeFromBox(1, {multipleWithAnswer});
+    expectNothingWritten();
+
+    start(kProtocolVarnic);
+    addLocation(QStringLiteral("Temp"), QStringLiteral("0100"));
+    startPolling();
     writeFromBox(1, {multipleWrite(QStringLiteral("2"), false)});
     expectNothingWritten();
     // Outside Modbus the answer is what is written.
