@@ -402,15 +402,17 @@ TEST_F(ValueWriteWindowTest, MultipleWriteNeedsRowsOfThisWriteAndModbus)
     // Count given but Values never pressed in this write: no rows to send.
     writeFromBox(1, {multipleWrite(QStringLiteral("2"), false)});
     expectNothingWritten();
-    const Answer multipleWithAnswer = [](QDialog& dialog) {
-        frm_WriteValue& prompt = valuePrompt(dialog);
-        option(prompt, "Option1", 1)->click();
-        prompt.Text1->setText(QStringLiteral("2"));
-        prompt.txt_WriteValue->setText(QStringLiteral("5"));
-        prompt.cmd_WriteOk->click();
+    const auto multipleWithAnswer = [](const QString& count) -> Answer {
+        return [count](QDialog& dialog) {
+            frm_WriteValue& prompt = valuePrompt(dialog);
+            option(prompt, "Option1", 1)->click();
+            prompt.Text1->setText(count);
+            prompt.txt_WriteValue->setText(QStringLiteral("5"));
+            prompt.cmd_WriteOk->click();
+        };
     };
     // Under Modbus a multiple write never sends the answer box as a single value.
-    writeFromBox(1, {multipleWithAnswer});
+    writeFromBox(1, {multipleWithAnswer(QString())});
     expectNothingWritten();
 
     start(kProtocolVarnic);
@@ -419,7 +421,7 @@ TEST_F(ValueWriteWindowTest, MultipleWriteNeedsRowsOfThisWriteAndModbus)
     writeFromBox(1, {multipleWrite(QStringLiteral("2"), false)});
     expectNothingWritten();
     // Outside Modbus the answer is what is written.
-    writeFromBox(1, {multipleWithAnswer});
+    writeFromBox(1, {multipleWithAnswer(QStringLiteral("2"))});
     EXPECT_EQ(comm.written(),
         QList<QByteArray>{QByteArray("\x04\x06"
                                      "0100052C\x03")});
