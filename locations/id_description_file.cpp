@@ -30,20 +30,6 @@ QStringList splitFields(const QString& text, qsizetype limit)
     return fields;
 }
 
-// Leading and trailing blanks removed (blanks only, not tabs).
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == u' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
 // "name,ID,class,byte selection" or, after a leading "-", "name,ID,byte selection".
 std::optional<IDItem> parseItem(const QString& line)
 {

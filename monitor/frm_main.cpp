@@ -4,6 +4,8 @@
 #include "locations/frm_write_bit_value.h"
 #include "locations/frm_write_value.h"
 #include "locations/options.h"
+#include "monitor/recent_files.h"
+#include "monitor/screen_geometry.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
 #include "monitor/value_write.h"
@@ -20,13 +22,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QRubberBand>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -35,7 +38,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace {
@@ -48,21 +50,63 @@ constexpr int kProjectWidth = 2685;
 constexpr int kTreeLeft = 120;
 constexpr int kTreeTop = 480;
 constexpr int kTreeWidth = 2415;
-constexpr uint32_t kInitialBackColor = 0xFF8080; // blue 255, green 128, red 128
 
 constexpr int kPanelCount = 6;
 const std::array<const char*, kPanelCount> kPanelToolTips{"Communication Parameters", "Number of locations on screen.",
     "Activated Protocol", "Communication Status", "Location which is read", "Remote Connection"};
 
-QColor colorFromBgr(uint32_t bgr)
+// A box's background: the system's window colour or a colour of its own.
+void setBoxColour(QWidget* widget, int32_t colour)
 {
-    return QColor(
-        static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, colorFromBgr(static_cast<uint32_t>(colour)));
+    widget->setPalette(palette);
 }
 
-void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
+QFont fontOf(const FontChoice& choice)
 {
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    QFont font(choice.name);
+    font.setPointSizeF(choice.size);
+    font.setBold(choice.bold);
+    font.setItalic(choice.italic);
+    return font;
+}
+
+// The mouse button and modifier arguments of the screen's handlers.
+int buttonArgument(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return kLeftButton;
+    case Qt::RightButton:
+        return kRightButton;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int shiftArgument(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+        (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+const char* const kControlKindProperty = "screenControlKind";
+const char* const kControlIndexProperty = "screenControlIndex";
+
+// Element `index` of a control array, made by `make` (and the array grown) when missing.
+template <typename T, typename Make> T* ensureElement(std::vector<T*>& controls, int index, Make make)
+{
+    const auto at = static_cast<size_t>(index);
+    if (controls.size() <= at) {
+        controls.resize(at + 1, nullptr);
+    }
+    if (controls[at] == nullptr) {
+        controls[at] = make();
+    }
+    return controls[at];
 }
 
 // The whole number a stored value stands for: its number value rounded half to even; nothing
@@ -118,36 +162,6 @@ template <typename T> T* element(const std::vector<T*>& controls, int index)
     return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
 }
 
-// Hands a double click on a child of the screen to the window. It watches the screen for new
-// children, since the location boxes are made whenever a screen is loaded or edited.
-class ScreenDoubleClicks : public QObject
-{
-public:
-    ScreenDoubleClicks(QWidget* screen, std::function<void(QObject*)> onDoubleClick)
-        : QObject(screen)
-        , m_screen(screen)
-        , m_onDoubleClick(std::move(onDoubleClick))
-    {
-        screen->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_screen) {
-            if (event->type() == QEvent::ChildAdded) {
-                static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-            }
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            m_onDoubleClick(watched);
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_screen;
-    std::function<void(QObject*)> m_onDoubleClick;
-};
-
 constexpr int kBitStorageType = 0;
 const QString kWriteError = QStringLiteral("Write Error");
 
@@ -171,14 +185,11 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     setObjectName(QStringLiteral("frm_Main"));
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
         services.tmr_noresponse, services.tmr_MsgTimeout, m_table, m_options, *this, m_prompts, m_clock, m_log});
+    m_layout = std::make_unique<ScreenLayout>(m_table, m_options, static_cast<ScreenEditView&>(*this));
+    m_toolbar =
+        std::make_unique<MainToolbar>(*m_layout, m_options, m_prompts, *this, static_cast<MainToolbarHost&>(*this));
 
     createScreen();
-    new ScreenDoubleClicks(m_screen, [this](QObject* control) {
-        const auto box = std::find(RAM_LOC_VAL.begin() + 1, RAM_LOC_VAL.end(), control);
-        if (box != RAM_LOC_VAL.end()) {
-            RAM_LOC_VAL_DblClick(static_cast<int>(box - RAM_LOC_VAL.begin()));
-        }
-    });
     createTemplates();
     createToolbar();
     createStatusBar();
@@ -198,70 +209,52 @@ void frm_Main::createScreen()
     m_screen = makeControl<QWidget>(this, QStringLiteral("screen"));
     m_screen->setAutoFillBackground(true);
     setCentralWidget(m_screen);
+    m_screen->installEventFilter(this);
+    m_screen->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_dragOutline = new QRubberBand(QRubberBand::Rectangle, m_screen);
+    m_dragOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label1 = makeControl<QLabel>(m_screen, QStringLiteral("Label1"), QStringLiteral("v2. Modbus Edition"));
     Label1->adjustSize();
 }
 
 void frm_Main::createTemplates()
 {
+    const LocationBoxes boxes = ScreenLayout::templateBoxes();
+    const TextLabel text = ScreenLayout::templateLabel();
     auto* name = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_TEXT"), 0));
-    setTwipsGeometry(name, 2880, 751, 1695, 376);
-    name->setText(QStringLiteral("Name"));
+    setTwipsGeometry(name, boxes.name);
+    name->setText(boxes.name.text);
     auto* value = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_VAL"), 0));
-    setTwipsGeometry(value, 4560, 751, 1095, 376);
-    value->setText(QStringLiteral("Name"));
+    setTwipsGeometry(value, boxes.value);
+    value->setText(boxes.value.text);
+    QFont valueFont = value->font();
+    valueFont.setPointSizeF(boxes.value.fontSize);
+    value->setFont(valueFont);
     auto* check = makeControl<QCheckBox>(m_screen, indexedName(QStringLiteral("RAM_LOC_CHECK"), 0));
-    setTwipsGeometry(check, 2640, 840, 200, 240);
+    setTwipsGeometry(check, boxes.check);
     auto* label = makeControl<QLabel>(m_screen, indexedName(QStringLiteral("lbl_TextInfo"), 0));
-    setTwipsGeometry(label, 7080, 1200, 2145, 270);
-    label->setText(QStringLiteral("Textual Information"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    label->setFont(font);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colorFromBgr(0xC0C0C0));
-    palette.setColor(QPalette::Window, colorFromBgr(0xFF0000));
-    label->setPalette(palette);
-    label->setToolTip(QStringLiteral(
-        "Double Click for Edit, Right Mouse button for Font Change, Shift-Right Mouse button for color change"));
-    for (QWidget* w : std::initializer_list<QWidget*>{name, value, check, label}) {
-        w->hide();
-    }
     RAM_LOC_TEXT = {name};
     RAM_LOC_VAL = {value};
     RAM_LOC_CHECK = {check};
     lbl_TextInfo = {label};
+    syncLabel(0);
 }
 
 void frm_Main::createToolbar()
 {
-    // Buttons by index; the screen-editing buttons 1 and 4 to 6 join these in index order.
-    struct Button
-    {
-        int index;
-        const char* key;
-        const char* description;
-        const char* toolTip;
-        QStyle::StandardPixmap icon;
-    };
-    static const Button buttons[] = {
-        {2, "Start Communication", "Starts Communication", "Starts the communication with the microcontroller",
-            QStyle::SP_MediaPlay},
-        {3, "Stop Communication", "Stops Communication", "Stops the communication with the microcontroller",
-            QStyle::SP_MediaStop},
-    };
+    static const std::array<QStyle::StandardPixmap, 6> icons{QStyle::SP_FileDialogNewFolder, QStyle::SP_MediaPlay,
+        QStyle::SP_MediaStop, QStyle::SP_FileDialogDetailedView, QStyle::SP_DirIcon, QStyle::SP_BrowserReload};
     Toolbar1 = makeControl<QToolBar>(m_screen, QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     // The toolbar and the project window keep the system's colours on any screen colour.
     Toolbar1->setPalette(QApplication::palette(Toolbar1));
     Toolbar1->setAutoFillBackground(true);
     Toolbar1->setGeometry(0, 0, width(), twipsToPixels(kToolbarHeight));
-    for (const Button& b : buttons) {
-        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.description));
-        action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(QString::fromLatin1(b.toolTip));
+    for (const ToolbarButton& b : toolbarButtons()) {
+        QAction* action = Toolbar1->addAction(style()->standardIcon(icons[static_cast<size_t>(b.index - 1)]),
+            b.description.isEmpty() ? b.key : b.description);
+        action->setObjectName(b.key);
+        action->setToolTip(b.toolTip);
         const int index = b.index;
         connect(action, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
     }
@@ -320,11 +313,13 @@ void frm_Main::createMenus()
     // The menu bar in display order. Entries come here as the commands behind them are built;
     // a new entry is one addMenuEntry line at its place.
     M_file = addMenu(QStringLiteral("M_file"), QStringLiteral("&File"));
+    createFileMenuEntries();
     M_options = addMenuEntry(M_file, QStringLiteral("M_options"), QStringLiteral("Options"));
     M_file->addSeparator();
     for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
         QAction* entry = addMenuEntry(M_file, indexedName(QStringLiteral("M_fileHist"), i), SettingKeys::kFree);
         entry->setEnabled(false);
+        connect(entry, &QAction::triggered, this, [this, i] { M_fileHist_Click(i); });
         M_fileHist.push_back(entry);
     }
     M_file->addSeparator();
@@ -457,7 +452,7 @@ void frm_Main::applyOptions()
 
 void frm_Main::InitForm()
 {
-    setBackColor(kInitialBackColor);
+    setBackColor(static_cast<uint32_t>(kDefaultScreenColour));
     setPanelText(2, QStringLiteral("Locations : ") + QString::number(m_table.MaxId));
     setPanelText(4, QStringLiteral("Communication Stopped"));
     M_options->setEnabled(true);
@@ -498,11 +493,7 @@ void frm_Main::InitLocations()
 
 void frm_Main::ShowTitle()
 {
-    const QString file = CurrentVarnicFile.isEmpty() ? QStringLiteral("No file loaded") : CurrentVarnicFile;
-    const QString mark = !VSNChanged  ? QString()
-        : CurrentVarnicFile.isEmpty() ? QStringLiteral(" *")
-                                      : QStringLiteral("*");
-    setWindowTitle(QStringLiteral("Varnic for Windows: ") + file + mark);
+    setWindowTitle(RecentFiles::title(CurrentVarnicFile, VSNChanged));
 }
 
 void frm_Main::restorePlacement()
@@ -521,7 +512,7 @@ void frm_Main::restorePlacement()
 
 void frm_Main::setBackColor(uint32_t bgr)
 {
-    m_backColor = bgr;
+    m_layout->setScreenColour(static_cast<int32_t>(bgr));
     QPalette palette = m_screen->palette();
     palette.setColor(QPalette::Window, colorFromBgr(bgr));
     m_screen->setPalette(palette);
@@ -572,17 +563,31 @@ void frm_Main::showProjectWindow(bool visible)
 
 void frm_Main::Toolbar1_ButtonClick(int index)
 {
-    switch (index) {
-    case 2:
-        m_engine->Start();
-        break;
-    case 3:
-        m_engine->Stop();
-        break;
-    default:
-        break;
-    }
+    m_toolbar->Toolbar1_ButtonClick(index);
+    syncScreen();
 }
+
+void frm_Main::startCommunication()
+{
+    m_engine->Start();
+}
+
+void frm_Main::stopCommunication()
+{
+    m_engine->Stop();
+}
+
+std::optional<QString> frm_Main::projectMemoryMap() const
+{
+    const QStringList maps = m_project.childKeys(QStringLiteral("lst"));
+    if (maps.isEmpty()) {
+        return std::nullopt;
+    }
+    return maps.first();
+}
+
+void frm_Main::LoadClass7(const QString&)
+{}
 
 void frm_Main::StopOrlexCommunication()
 {
@@ -727,12 +732,294 @@ void frm_Main::showRegisterPrompt(int16_t Index, double NumReg_frm)
     showModal(*m_multipleReg);
 }
 
-// --- Save hooks ----------------------------------------------------------------------------
+// --- Screen editing ------------------------------------------------------------------------
 
-bool frm_Main::M_filesave_Click(int)
+void frm_Main::markScreenChanged()
 {
-    return true;
+    VSNChanged = true;
+    ShowTitle();
 }
+
+void frm_Main::watch(QWidget* widget, std::optional<ScreenLayout::ControlRef> control)
+{
+    if (control) {
+        widget->setProperty(kControlKindProperty, static_cast<int>(control->kind));
+        widget->setProperty(kControlIndexProperty, control->index);
+    }
+    widget->installEventFilter(this);
+    // The right button belongs to the screen's own handlers.
+    widget->setContextMenuPolicy(Qt::PreventContextMenu);
+    // The toolbar and the project window lie over the screen's boxes.
+    sstProject->raise();
+    Toolbar1->raise();
+}
+
+void frm_Main::syncLocation(int index)
+{
+    const LocationBoxes& boxes = m_layout->location(index);
+    if (!boxes.created) {
+        return;
+    }
+    QLineEdit* name = ensureElement(RAM_LOC_TEXT, index, [&] {
+        auto* box = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
+        box->setFont(RAM_LOC_TEXT[0]->font());
+        box->setText(boxes.name.text);
+        box->setToolTip(boxes.name.toolTip);
+        watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::NameBox, index});
+        return box;
+    });
+    QLineEdit* value = ensureElement(RAM_LOC_VAL, index, [&] {
+        auto* box = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_VAL"), index));
+        box->setText(boxes.value.text);
+        watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::ValueBox, index});
+        return box;
+    });
+    QCheckBox* check = ensureElement(RAM_LOC_CHECK, index, [&] {
+        auto* box = makeControl<QCheckBox>(m_screen, indexedName(QStringLiteral("RAM_LOC_CHECK"), index));
+        connect(box, &QCheckBox::clicked, this, [this, index] { RAM_LOC_CHECK_Click(index); });
+        watch(box, std::nullopt);
+        return box;
+    });
+
+    setTwipsGeometry(name, boxes.name);
+    QFont nameFont = name->font();
+    nameFont.setItalic(boxes.name.italic);
+    name->setFont(nameFont);
+    setBoxColour(name, boxes.name.backColour);
+
+    setTwipsGeometry(value, boxes.value);
+    QFont valueFont = value->font();
+    valueFont.setPointSizeF(boxes.value.fontSize);
+    value->setFont(valueFont);
+    setBoxColour(value, boxes.value.backColour);
+
+    setTwipsGeometry(check, boxes.check);
+    check->setChecked(boxes.check.checked);
+}
+
+void frm_Main::syncLabel(int index)
+{
+    const TextLabel& text = m_layout->label(index);
+    QLabel* label = ensureElement(lbl_TextInfo, index, [&] {
+        auto* created = makeControl<QLabel>(m_screen, indexedName(QStringLiteral("lbl_TextInfo"), index));
+        watch(created, ScreenLayout::ControlRef{ScreenLayout::ControlKind::TextLabel, index});
+        return created;
+    });
+    setTwipsGeometry(label, text);
+    label->setText(text.caption);
+    label->setFont(fontOf(text.font));
+    label->setToolTip(kTextLabelToolTip);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colorFromBgr(static_cast<uint32_t>(text.textColour)));
+    palette.setColor(QPalette::Window, colorFromBgr(static_cast<uint32_t>(text.backColour)));
+    label->setPalette(palette);
+}
+
+void frm_Main::syncScreen()
+{
+    for (int i = 1; i < kLocationTableSize; ++i) {
+        syncLocation(i);
+    }
+    for (int j = 1; j <= m_layout->NumTextLabels(); ++j) {
+        syncLabel(j);
+    }
+}
+
+void frm_Main::Form_MouseDown(int button)
+{
+    m_layout->Form_MouseDown(button, m_fileDialogs);
+    setBackColor(static_cast<uint32_t>(m_layout->screenColour()));
+    for (int j = 0; j <= m_layout->NumTextLabels(); ++j) {
+        syncLabel(j);
+    }
+}
+
+void frm_Main::RAM_LOC_VAL_MouseDown(int index, int button, int shift)
+{
+    m_layout->RAM_LOC_VAL_MouseDown(index, button, shift);
+    syncLocation(index);
+}
+
+void frm_Main::lbl_TextInfo_MouseDown(int index, int button, int shift)
+{
+    m_layout->lbl_TextInfo_MouseDown(index, button, shift, m_fileDialogs);
+    syncLabel(index);
+}
+
+void frm_Main::lbl_TextInfo_DblClick(int index)
+{
+    m_layout->lbl_TextInfo_DblClick(index, m_prompts);
+    syncLabel(index);
+}
+
+void frm_Main::RAM_LOC_CHECK_Click(int index)
+{
+    const QCheckBox* check = element(RAM_LOC_CHECK, index);
+    if (check == nullptr || !m_layout->location(index).created) {
+        return;
+    }
+    m_layout->RAM_LOC_CHECK_Click(index, check->isChecked());
+    syncLocation(index);
+}
+
+std::optional<ScreenLayout::ControlRef> frm_Main::controlOf(QObject* object) const
+{
+    const QVariant kind = object->property(kControlKindProperty);
+    if (!kind.isValid()) {
+        return std::nullopt;
+    }
+    return ScreenLayout::ControlRef{
+        static_cast<ScreenLayout::ControlKind>(kind.toInt()), object->property(kControlIndexProperty).toInt()};
+}
+
+bool frm_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_screen) {
+        return screenAreaEvent(event);
+    }
+    if (const std::optional<ScreenLayout::ControlRef> control = controlOf(watched)) {
+        return screenControlEvent(*control, static_cast<QWidget*>(watched), event);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Presses reach the model at once (the size toggle, the label's changed mark and its dialogs);
+// a left press becomes a drag only once the mouse has moved past the platform's drag distance,
+// so clicks and double clicks stay with the control.
+bool frm_Main::screenControlEvent(ScreenLayout::ControlRef control, QWidget* widget, QEvent* event)
+{
+    const bool label = control.kind == ScreenLayout::ControlKind::TextLabel;
+    if (m_dragging && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        return true; // another button during a drag: the drag goes on
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int button = buttonArgument(mouse->button());
+        const int shift = shiftArgument(mouse->modifiers());
+        m_press.reset();
+        if (mouse->button() == Qt::LeftButton) {
+            m_press = Press{control, mouse->position().toPoint(), mouse->globalPosition().toPoint()};
+        }
+        if (control.kind == ScreenLayout::ControlKind::ValueBox) {
+            RAM_LOC_VAL_MouseDown(control.index, button, shift);
+        } else if (label) {
+            lbl_TextInfo_MouseDown(control.index, button, shift);
+        }
+        return label;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_dragging) {
+            m_dragOutline->move(m_screen->mapFromGlobal(mouse->globalPosition().toPoint()) - m_press->local);
+            return true;
+        }
+        if (m_press && m_press->control == control && (mouse->buttons() & Qt::LeftButton) &&
+            (mouse->globalPosition().toPoint() - m_press->global).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            beginDrag(control, widget);
+            m_dragOutline->move(m_screen->mapFromGlobal(mouse->globalPosition().toPoint()) - m_press->local);
+            return true;
+        }
+        return label;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_dragging) {
+            finishDrag(m_screen->mapFromGlobal(mouse->globalPosition().toPoint()));
+            return true;
+        }
+        m_press.reset();
+        return label;
+    }
+    case QEvent::MouseButtonDblClick:
+        m_press.reset();
+        if (label) {
+            lbl_TextInfo_DblClick(control.index);
+            return true;
+        }
+        if (control.kind == ScreenLayout::ControlKind::ValueBox) {
+            RAM_LOC_VAL_DblClick(control.index);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool frm_Main::screenAreaEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            m_dragOutline->move(mouse->position().toPoint() - m_press->local);
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            finishDrag(static_cast<QMouseEvent*>(event)->position().toPoint());
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonPress: {
+        // Presses on a control that passes them on (the toolbar, the edition label) are not
+        // presses on the background.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_dragging && m_screen->childAt(mouse->position().toPoint()) == nullptr) {
+            Form_MouseDown(buttonArgument(mouse->button()));
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void frm_Main::beginDrag(ScreenLayout::ControlRef control, QWidget* widget)
+{
+    // The grab point counts from the inside of the control's border, as the drop expects.
+    m_layout->beginDrag(control, static_cast<float>(pixelsToTwips(m_press->local.x())) - kDropBorderTwips,
+        static_cast<float>(pixelsToTwips(m_press->local.y())) - kDropBorderTwips);
+    m_dragging = true;
+    m_dragOutline->setGeometry(widget->geometry());
+    m_dragOutline->show();
+    m_dragOutline->raise();
+    if (control.kind == ScreenLayout::ControlKind::TextLabel) {
+        syncLabel(control.index);
+    } else {
+        syncLocation(control.index);
+    }
+    // The hidden control loses the mouse; the screen takes it until the drop.
+    m_screen->grabMouse(Qt::ClosedHandCursor);
+}
+
+void frm_Main::finishDrag(const QPoint& screenPos)
+{
+    const std::optional<ScreenLayout::ControlRef> control = m_layout->dragged();
+    m_screen->releaseMouse();
+    m_dragOutline->hide();
+    m_dragging = false;
+    m_press.reset();
+    if (m_screen->rect().contains(screenPos) && m_screen->childAt(screenPos) == nullptr) {
+        m_layout->dropOnBackground(
+            static_cast<float>(pixelsToTwips(screenPos.x())), static_cast<float>(pixelsToTwips(screenPos.y())));
+    } else {
+        m_layout->dropElsewhere();
+    }
+    if (!control) {
+        return;
+    }
+    if (control->kind == ScreenLayout::ControlKind::TextLabel) {
+        syncLabel(control->index);
+    } else {
+        syncLocation(control->index);
+    }
+}
+
+// --- Save hooks ----------------------------------------------------------------------------
 
 bool frm_Main::mnuSaveProject_Click()
 {
@@ -775,8 +1062,7 @@ bool frm_Main::writeExitSettings()
     // A Yes whose save fails or is cancelled keeps the program open, so no unsaved work is lost.
     if (VSNChanged) {
         const MsgAnswer answer =
-            m_prompts.message(QStringLiteral("The screen was changed. Do you want to save the changes?"),
-                MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle);
+            m_prompts.message(kSaveChangesQuestion, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle);
         if (answer == MsgAnswer::Yes && !M_filesave_Click(0)) {
             return false;
         }

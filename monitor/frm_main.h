@@ -1,8 +1,11 @@
 #pragma once
 
+#include "monitor/address_recheck.h"
 #include "monitor/location_table.h"
+#include "monitor/main_toolbar.h"
 #include "monitor/monitor_view.h"
 #include "monitor/project_tree.h"
+#include "monitor/screen_layout.h"
 #include "platform/file_dialogs.h"
 
 #include <QHash>
@@ -10,7 +13,9 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -19,6 +24,7 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QRubberBand;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
@@ -36,12 +42,16 @@ struct Options;
 class frm_multiple_reg;
 class frm_WriteBitValue;
 class frm_WriteValue;
+struct ScreenLabel;
+struct ScreenLocation;
 
 // The main window: the monitor screen with its location boxes and text labels, the toolbar,
 // the status bar, the project window and the menus. It lives from start to exit, owns the
 // location table, the project tree and the polling engine, and drives the main serial port
 // and the three timers of the polling cycle.
-class frm_Main : public QMainWindow, public MonitorView
+// Screen editing: the boxes and labels mirror the ScreenLayout model; their mouse events go
+// through eventFilter to the model's handlers, and Toolbar1's buttons to MainToolbar.
+class frm_Main : public QMainWindow, public MonitorView, private ScreenEditView, private MainToolbarHost
 {
     Q_OBJECT
 public:
@@ -70,8 +80,6 @@ public:
     // The location table (Locations, MaxId, LocationCount, SelectedLocation) and the state of
     // the polling cycle (CommActive, MsgPointer, write_message, message_received,
     // DDERowCounter) live in table() and engine().
-    float DragX = 0; // twips
-    float DragY = 0;
     bool ProjectChanged = false;
     bool VSNChanged = false; // the screen changed since it was loaded or saved
     QString CurrentVarnicFile; // full path of the current screen file, "" when none
@@ -80,9 +88,10 @@ public:
     QString SlaveAddress;
     int16_t MicroType = 0; // 0 ATMega, 1 XMega, 2 NEC, 3 Renesas
     bool building = false; // Modbus request state
-    int16_t NumTextLabels = 0; // highest index of the text labels on the screen
+    // DragX, DragY, DragIndex and NumTextLabels are those of layout().
 
     LocationTable& table() { return m_table; }
+    ScreenLayout& layout() { return *m_layout; }
     PollEngine& engine() { return *m_engine; }
     ProjectTree& project() { return m_project; }
 
@@ -116,6 +125,9 @@ public:
 
     // Menus (see createMenus).
     QMenu* M_file = nullptr;
+    QAction* M_fileopen = nullptr;
+    std::vector<QAction*> M_filesave; // 0 Save, 1 Save as
+    QAction* M_NewScreen = nullptr;
     QAction* M_options = nullptr;
     std::vector<QAction*> M_fileHist; // recent screen files, 0 on top
     std::vector<QAction*> M_fileHistPrj; // recent project files
@@ -149,12 +161,26 @@ public:
     // user chose to save and the save did not happen: the program then stays open.
     bool M_exit_Click();
     // Shows or hides the project window, inverting the menu entry's check mark.
-    void mnuViewProjectWindow_Click();
-    // The toolbar's buttons by index: 2 Start Communication, 3 Stop Communication.
+    void mnuViewProjectWindow_Click() override;
+    // The toolbar's buttons by index 1 to 6 (MainToolbar); the screen is redrawn afterwards.
     void Toolbar1_ButtonClick(int index);
     // Double click on value box Index while polling runs: asks for a value in the value prompt
     // (the bit prompt for a Bit location) and writes it to the controller.
     void RAM_LOC_VAL_DblClick(int Index);
+    // Loads the memory map (the symbol tables' loader fills it in).
+    void LoadClass7(const QString& path) override;
+
+    // Screen editing: a press on the background, a name box, a value box or a label; a
+    // double click on a label; a scan check box clicked. Buttons 1 left, 2 right; shift 1 is
+    // Shift alone. Positions are twips inside the pressed control.
+    void Form_MouseDown(int button);
+    void RAM_LOC_VAL_MouseDown(int index, int button, int shift);
+    void lbl_TextInfo_MouseDown(int index, int button, int shift);
+    void lbl_TextInfo_DblClick(int index);
+    void RAM_LOC_CHECK_Click(int index);
+    // Brings the boxes and labels in line with the model: creates the widgets of new
+    // locations and labels (with their texts) and sets every geometry, visibility and look.
+    void syncScreen();
 
     // Applies the live options to the main window: status panels 1 and 3, the main port's
     // line settings and number, and with no screen loaded the window's initial state and the
@@ -165,13 +191,45 @@ public:
     // Save of the screen (File menu "Save Varnic File", index 0, and "Save Varnic File as",
     // index 1) and of the project (Project menu "Save Project File"). Each returns true when
     // the file was written, false when it failed or the user cancelled its dialog. The exit
-    // relies on the result. They save nothing until the screen file and the project file are
-    // built; until then there is no screen or project that could have changed.
+    // relies on the result, and so do the screen-file open operations. The project save saves
+    // nothing until the project file is built; until then there is no project that could
+    // have changed.
     virtual bool M_filesave_Click(int Index);
     virtual bool mnuSaveProject_Click();
 
+    // --- Screen files and the recent-screen menu (frm_main_screen_file.cpp) ---------------
+    // Services of windows built elsewhere, set by the composition root. An unset hook takes
+    // the stand-in named beside it.
+    struct Hooks
+    {
+        // The Options window's OK: store and apply the options. Unset: applyOptions().
+        std::function<void()> cmd_OptionsOk_Click;
+        // The Options window's presets of a protocol that becomes chosen. Unset: the presets
+        // are chosen here.
+        std::function<void(int Index)> opt_Protocol_Click;
+        // Adds a file node under a category of the project tree. Unset: the node is added to
+        // project() with the file's name as its text.
+        std::function<bool(const QString& parent, const QString& FileName)> AddFileToProject;
+        // The look-ups of the loaded memory map or NEC list. Unset: no address is re-checked.
+        SymbolLookups symbols;
+    };
+    Hooks hooks;
+
+    // Opens a screen file and builds the screen from it into layout(); failures are reported
+    // to the user. Open, the recent-screens menu and Refresh Screen come here.
+    void OpenVarnicFileBuildScreen(const QString& FileName) override;
+    // Removes every location box and text label but the templates; zeroes the counters, stops
+    // the watchdog and closes the main port.
+    void UnloadObjects();
+    void M_NewScreen_Click();
+    void M_fileopen_Click();
+    // A click on a recent screen file, Index 0 to 3.
+    void M_fileHist_Click(int Index);
+    // Puts a screen file at the top of the recent-screens menu.
+    void LoadShortCuts(const QString& ActiveFileName);
+
     // Background colour of the monitor screen as 0x00BBGGRR.
-    uint32_t backColor() const { return m_backColor; }
+    uint32_t backColor() const { return static_cast<uint32_t>(m_layout->screenColour()); }
     void setBackColor(uint32_t bgr);
     // The client area on which the toolbar, the project window, the boxes and the labels stand;
     // positions on it are the twips positions of the screen.
@@ -187,12 +245,24 @@ public:
     void setMenuEnabled(const QString& menuName, bool enabled) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Shows a prompt modally and returns when it is hidden.
     virtual void showModal(QDialog& dialog);
 
 private:
+    // Writes the screen to CurrentVarnicFile; false after a reported failure.
+    bool SaveScreenFile();
+    // The question before the screen is replaced: false when the user chose to save and the
+    // save did not happen (the caller then stops).
+    bool offerToSaveScreen();
+    void buildLocation(int index, const ScreenLocation& location);
+    void buildTextLabel(const ScreenLabel& label);
+    void chooseProtocol(int index);
+    void stopPolling();
+    void createFileMenuEntries();
+
     void LoadSettings();
     bool writeExitSettings();
     void createScreen();
@@ -210,6 +280,26 @@ private:
     void writeValueFromScreen(int16_t Index);
     void showRegisterPrompt(int16_t Index, double NumReg_frm);
 
+    // ScreenEditView and MainToolbarHost.
+    void markScreenChanged() override;
+    void startCommunication() override;
+    void stopCommunication() override;
+    std::optional<QString> projectMemoryMap() const override;
+    bool screenChanged() const override { return VSNChanged; }
+    QString currentScreenFile() const override { return CurrentVarnicFile; }
+    bool saveScreen() override { return M_filesave_Click(0); }
+
+    // Mouse handling of the screen's controls.
+    std::optional<ScreenLayout::ControlRef> controlOf(QObject* object) const;
+    bool screenControlEvent(ScreenLayout::ControlRef control, QWidget* widget, QEvent* event);
+    bool screenAreaEvent(QEvent* event);
+    void beginDrag(ScreenLayout::ControlRef control, QWidget* widget);
+    void finishDrag(const QPoint& screenPos);
+    void syncLocation(int index);
+    void syncLabel(int index);
+    // Sends the widget's mouse events to eventFilter, as the given screen control.
+    void watch(QWidget* widget, std::optional<ScreenLayout::ControlRef> control);
+
     SettingsStore& m_settings;
     Prompts& m_prompts;
     FileDialogs& m_fileDialogs;
@@ -225,7 +315,18 @@ private:
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
     QHash<QString, QAction*> m_menus; // menu entries and menus by name
-    uint32_t m_backColor = 0;
+    std::unique_ptr<ScreenLayout> m_layout;
+    std::unique_ptr<MainToolbar> m_toolbar;
+    // A left press on a control that may turn into a drag once the mouse moves far enough.
+    struct Press
+    {
+        ScreenLayout::ControlRef control;
+        QPoint local; // inside the control, pixels
+        QPoint global;
+    };
+    std::optional<Press> m_press;
+    bool m_dragging = false;
+    QRubberBand* m_dragOutline = nullptr; // the drag feedback
     bool m_exiting = false;
 
     // The value prompts: created on first use, kept hidden between writes; the register

@@ -73,6 +73,8 @@ QString zeroPad(const QString& text, int width);
 // The rightmost / leftmost `count` characters (all of them when the text is shorter).
 QString rightText(const QString& text, int count);
 QString leftText(const QString& text, int count);
+// Leading and trailing blanks removed (blanks only, not tabs), as the classic Trim does.
+QString trimBlanks(const QString& text);
 
 // Formats a date and time with a pattern of the classic form: "d", "dd", "ddd", "dddd",
 // "m", "mm", "mmm", "mmmm", "yy", "yyyy", "h", "hh", "n", "nn", "s", "ss" and "AM/PM";

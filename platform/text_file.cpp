@@ -56,7 +56,10 @@ QByteArray joinTextLines(const QStringList& lines)
 int writeWholeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a short write (disk full, file size limit) shows in write()'s count: a
+    // buffered flush reports a partial write as success and the commit would then replace the
+    // old file with a cut one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return fileErrorNumber(path, true);
     }
     if (file.write(bytes) != bytes.size()) {

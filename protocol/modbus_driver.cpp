@@ -8,6 +8,7 @@
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
 #include "protocol/poll_engine.h"
+#include "protocol/shared_helpers.h"
 
 #include <QLocale>
 
@@ -117,13 +118,6 @@ Reading readRegister(const LocationRecord& location, uint8_t high, uint8_t low)
     return r;
 }
 
-// Binary digits of a value, zero-filled to `width`.
-QString binaryText(int32_t value, int width)
-{
-    const QString digits = value > 0 ? QString::number(value, 2) : QString();
-    return digits.rightJustified(width, u'0');
-}
-
 // The value box's text for a reading; nothing for an unknown representation (the box keeps
 // its text).
 std::optional<QString> shownText(const LocationRecord& location, const Reading& r)
@@ -137,7 +131,7 @@ std::optional<QString> shownText(const LocationRecord& location, const Reading& 
     case 1:
         return rightText(zeroPad(hexText(r.value), r.width / 4), r.width / 4);
     case 2:
-        return binaryText(r.value, r.width);
+        return dec2bin(r.value, static_cast<uint8_t>(r.width));
     case 3:
         return octText(r.value);
     default:

@@ -10,24 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Blanks (spaces, not tabs) removed at both ends.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ') {
-        ++start;
-    }
-    while (end > start && text[end - 1] == u' ') {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
-} // namespace
-
 QString DeviceTypeName(uint8_t code)
 {
     static const std::array<const char*, 15> names{

@@ -18,10 +18,12 @@
 #include "tests/support/orlex_test_frame.h"
 #include "tests/support/screen_boxes.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -233,11 +235,20 @@ TEST_F(ValueWriteWindowTest, ADoubleClickWhileCommunicationIsStoppedDoesNothing)
 TEST_F(ValueWriteWindowTest, TheValueBoxsDoubleClickWritesItsLocation)
 {
     start(kProtocolVarnic);
-    addLocation(QStringLiteral("Temp"), QStringLiteral("0100"));
     window->show();
+    // A location added on the screen, as the user adds it.
+    window->Toolbar1->findChild<QAction*>(QStringLiteral("Add Location"))->trigger();
+    LocationRecord& location = window->table()[1];
+    location.Alias = QStringLiteral("Temp");
+    location.Address = QStringLiteral("0100");
+    location.Specification = 0;
+    location.StorageType = 1;
+    location.Representation = 0;
     startPolling();
     window->answers.push_back(typeValue(QStringLiteral("300")));
-    QTest::mouseDClick(window->RAM_LOC_VAL[1], Qt::LeftButton);
+    auto* valueBox = window->findChild<QLineEdit*>(QStringLiteral("RAM_LOC_VAL(1)"));
+    ASSERT_NE(valueBox, nullptr);
+    QTest::mouseDClick(valueBox, Qt::LeftButton);
     EXPECT_EQ(window->captions, QStringList{QStringLiteral("Write value to : Temp [0100]")});
     EXPECT_EQ(comm.written(),
         QList<QByteArray>{QByteArray("\x04\x06"

@@ -90,6 +90,13 @@ TEST(ConversionsTest, HexAndOctalTextsUseTwosComplement)
     EXPECT_EQ(octText(-1), QStringLiteral("37777777777"));
 }
 
+TEST(ConversionsTest, TrimBlanksRemovesOnlyBlanksAtBothEnds)
+{
+    EXPECT_EQ(trimBlanks(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(trimBlanks(QStringLiteral("\ta \t")), QStringLiteral("\ta \t"));
+    EXPECT_EQ(trimBlanks(QStringLiteral("   ")), QString());
+}
+
 TEST(ConversionsTest, FixedLengthAndPadding)
 {
     EXPECT_EQ(fixedLength(QStringLiteral("abc"), 5), QStringLiteral("abc  "));

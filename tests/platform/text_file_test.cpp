@@ -1,5 +1,6 @@
 #include "platform/conversions.h"
 #include "platform/text_file.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,4 +72,20 @@ TEST(TextFileTest, AFailedWriteLeavesTheOldFileIntact)
     }
     EXPECT_NE(error, 0);
     EXPECT_EQ(fileBytes(path), QByteArray("old\r\n"));
+}
+
+TEST(TextFileTest, AShortWriteLeavesTheOldFileIntact)
+{
+    // A disk that fills up part-way (here: the file size limit) must not leave a cut file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.txt"));
+    ASSERT_EQ(writeTextFile(path, {QStringLiteral("old")}), 0);
+    int error = 0;
+    {
+        const FileSizeLimit limit(16);
+        error = writeWholeFile(path, QByteArray(200, 'x'));
+    }
+    EXPECT_EQ(error, ErrPathFileAccess);
+    EXPECT_EQ(fileBytes(path), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
 }

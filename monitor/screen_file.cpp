@@ -1,0 +1,343 @@
+#include "monitor/screen_file.h"
+
+#include "locations/options.h"
+#include "platform/conversions.h"
+#include "platform/text_file.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A failure while a file is read; carries the run-time error number.
+struct ReadFailure
+{
+    int error;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Hands out the items of a screen file one after another: blanks and line ends before an
+// item are skipped; a quoted text ends at its closing quote (anything after it up to the next
+// comma or line end is passed over); any other item ends at a comma or a line end.
+class ItemReader
+{
+public:
+    explicit ItemReader(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {}
+
+    // The next item, or nothing at the end of the data.
+    std::optional<QString> next()
+    {
+        while (m_pos < m_bytes.size() && (isBlank(at(m_pos)) || at(m_pos) == '\r' || at(m_pos) == '\n')) {
+            ++m_pos;
+        }
+        if (m_pos >= m_bytes.size()) {
+            return std::nullopt;
+        }
+        if (at(m_pos) == '"') {
+            const qsizetype start = m_pos + 1;
+            qsizetype end = m_bytes.indexOf('"', start);
+            if (end < 0) {
+                end = m_bytes.size();
+            }
+            m_pos = end + 1;
+            while (m_pos < m_bytes.size() && at(m_pos) != ',' && at(m_pos) != '\n') {
+                ++m_pos;
+            }
+            if (m_pos < m_bytes.size()) {
+                ++m_pos;
+            }
+            return QString::fromLatin1(m_bytes.constData() + start, end - start);
+        }
+        const qsizetype start = m_pos;
+        while (m_pos < m_bytes.size() && at(m_pos) != ',' && at(m_pos) != '\r' && at(m_pos) != '\n') {
+            ++m_pos;
+        }
+        qsizetype end = m_pos;
+        while (end > start && isBlank(at(end - 1))) {
+            --end;
+        }
+        if (m_pos < m_bytes.size() && at(m_pos) == ',') {
+            ++m_pos;
+        }
+        return QString::fromLatin1(m_bytes.constData() + start, end - start);
+    }
+
+    // The next item inside a record: the end of the data here is a file that ends too early.
+    QString item()
+    {
+        std::optional<QString> text = next();
+        if (!text) {
+            throw ReadFailure{ErrInputPastEndOfFile};
+        }
+        return *text;
+    }
+
+    QString text() { return item(); }
+
+    double number() { return numberOf(item()); }
+
+    static double numberOf(const QString& text)
+    {
+        // Decimal numbers as the writer writes them, and the forms a hand-edited file may hold:
+        // a sign, ".5" as well as "0.5", an exponent.
+        static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+        if (!pattern.match(text).hasMatch()) {
+            throw ReadFailure{ErrTypeMismatch};
+        }
+        const double value = text.toDouble();
+        if (!std::isfinite(value)) {
+            throw ReadFailure{ErrOverflow};
+        }
+        return value;
+    }
+
+    template <typename T> T whole(std::optional<T> (*convert)(double))
+    {
+        const std::optional<T> value = convert(number());
+        if (!value) {
+            throw ReadFailure{ErrOverflow};
+        }
+        return *value;
+    }
+
+    int32_t int32() { return whole<int32_t>(toInt32); }
+    int16_t int16() { return whole<int16_t>(toInt16); }
+    uint8_t byte() { return whole<uint8_t>(toByte); }
+
+    float single()
+    {
+        const double value = number();
+        if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+            throw ReadFailure{ErrOverflow};
+        }
+        return static_cast<float>(value);
+    }
+
+    bool boolean()
+    {
+        const QString text = item();
+        if (text.compare(QStringLiteral("#TRUE#"), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+        if (text.compare(QStringLiteral("#FALSE#"), Qt::CaseInsensitive) == 0) {
+            return false;
+        }
+        // A number reads as a Boolean too: 0 is False, anything else True.
+        return numberOf(text) != 0;
+    }
+
+private:
+    char at(qsizetype i) const { return m_bytes.at(i); }
+
+    const QByteArray& m_bytes;
+    qsizetype m_pos = 0;
+};
+
+ScreenLocation readLocation(ItemReader& in, const QString& tag)
+{
+    ScreenLocation loc;
+    loc.tag = tag;
+    LocationRecord& r = loc.record;
+    r.Specification = in.int32();
+    r.StorageType = in.int32();
+    r.Address = in.text();
+    r.BitAddress = in.byte();
+    r.Alias = in.text();
+    r.ActualVariable = in.text();
+    r.SpareByte = in.byte();
+    r.LogToFile = in.byte();
+    r.ScanControl = in.byte();
+    r.UseDDE = in.byte();
+    r.ExcelColumn = in.text();
+    r.Representation = in.int32();
+    loc.valueTop = in.single();
+    loc.valueLeft = in.single();
+    loc.nameTop = in.single();
+    loc.nameLeft = in.single();
+    r.Slave = in.text();
+    if (tag == u'L') {
+        return loc;
+    }
+    r.Class = in.byte();
+    r.SelectByte = in.byte();
+    if (tag == u'M') {
+        r.ModbusFunction = in.text();
+        r.NumReg = in.int16();
+        r.CoveredByPrevious = in.boolean();
+    }
+    // A class location that takes both bytes of its data item is a word.
+    if (r.SelectByte >= 2 && r.StorageType != 4) {
+        r.StorageType = 3;
+    }
+    return loc;
+}
+
+ScreenLabel readLabel(ItemReader& in)
+{
+    ScreenLabel label;
+    label.caption = in.text();
+    label.top = in.single();
+    label.left = in.single();
+    label.fontName = in.text();
+    label.fontSize = in.single();
+    label.bold = in.boolean();
+    label.italic = in.boolean();
+    label.textColour = in.int32();
+    return label;
+}
+
+// A text item: a double quote inside would end the item early on reading, so it is written as
+// a blank and the file always reads back.
+QString quoted(const QString& text)
+{
+    QString inner = text;
+    inner.replace(u'"', u' ');
+    return u'"' + inner + u'"';
+}
+
+QString boolItem(bool value)
+{
+    return value ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#");
+}
+
+QString floatItem(float value)
+{
+    return shortestSingleText(value);
+}
+
+QString locationLine(const ScreenLocation& loc)
+{
+    const LocationRecord& r = loc.record;
+    QStringList items{quoted(loc.tag), QString::number(r.Specification), QString::number(r.StorageType),
+        quoted(r.Address), QString::number(r.BitAddress), quoted(r.Alias), quoted(r.ActualVariable),
+        QString::number(r.SpareByte), QString::number(r.LogToFile), QString::number(r.ScanControl),
+        QString::number(r.UseDDE), quoted(r.ExcelColumn), QString::number(r.Representation), floatItem(loc.valueTop),
+        floatItem(loc.valueLeft), floatItem(loc.nameTop), floatItem(loc.nameLeft), quoted(r.Slave)};
+    if (loc.tag != u'L') {
+        items << QString::number(r.Class) << QString::number(r.SelectByte);
+    }
+    if (loc.tag == u'M') {
+        items << quoted(r.ModbusFunction) << QString::number(r.NumReg) << boolItem(r.CoveredByPrevious);
+    }
+    return items.join(u',');
+}
+
+QString labelLine(const ScreenLabel& label)
+{
+    return QStringList{quoted(QStringLiteral("T")), quoted(label.caption), floatItem(label.top), floatItem(label.left),
+        quoted(label.fontName), floatItem(label.fontSize), boolItem(label.bold), boolItem(label.italic),
+        QString::number(label.textColour)}
+        .join(u',');
+}
+
+} // namespace
+
+ScreenFileReadResult ScreenFile::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ScreenFileReadResult result;
+        result.error = fileErrorNumber(path, false);
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ScreenFileReadResult result;
+        result.error = ErrPathFileAccess;
+        return result;
+    }
+    return parse(bytes);
+}
+
+ScreenFileReadResult ScreenFile::parse(const QByteArray& bytes)
+{
+    ScreenFileReadResult result;
+    ItemReader in(bytes);
+    try {
+        result.content.screenColour = in.int32();
+        while (const std::optional<QString> tag = in.next()) {
+            if (*tag == u'L' || *tag == u'I' || *tag == u'M') {
+                if (static_cast<int>(result.content.locations.size()) >= kMaxScreenLocations) {
+                    throw ReadFailure{ErrSubscriptOutOfRange};
+                }
+                // Only a record tag tells the protocol, never a name that happens to read "I".
+                if (*tag != u'L') {
+                    result.protocolKind = *tag == u'I' ? kProtocolOrlex : kProtocolModbus;
+                }
+                result.content.locations.push_back(readLocation(in, *tag));
+            } else if (*tag == u'T') {
+                result.content.labels.push_back(readLabel(in));
+            }
+            // Any other item is passed over; the next item is read as a tag.
+        }
+    } catch (const ReadFailure& failure) {
+        result.error = failure.error;
+    }
+    return result;
+}
+
+QByteArray ScreenFile::serialize(const ScreenFileContent& content)
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(1 + content.locations.size() + content.labels.size()));
+    lines << QString::number(content.screenColour);
+    for (const ScreenLocation& loc : content.locations) {
+        lines << locationLine(loc);
+    }
+    for (const ScreenLabel& label : content.labels) {
+        lines << labelLine(label);
+    }
+    return joinTextLines(lines);
+}
+
+int ScreenFile::write(const QString& path, const ScreenFileContent& content)
+{
+    return writeWholeFile(path, serialize(content));
+}
+
+QString ScreenFile::recordTag(const LocationRecord& record, int protocol)
+{
+    if (record.Specification == 0) {
+        return QStringLiteral("L");
+    }
+    return protocol == kProtocolModbus ? QStringLiteral("M") : QStringLiteral("I");
+}
+
+QString ScreenFile::valuePlaceholder(int index)
+{
+    return QStringLiteral("Value ") + QString::number(index);
+}
+
+QString ScreenFile::openFailureMessage(int errorNumber, const QString& fileName)
+{
+    return QStringLiteral("Internal System Error #") + numberText(errorNumber) +
+        QStringLiteral(" occured, please contact distributor.\r\nDuring opening vsn file ") + fileName;
+}
+
+QString ScreenFile::saveFailureMessage(int errorNumber, const QString& fileName)
+{
+    return errorDescription(errorNumber) + QStringLiteral("\r\n\r\nDuring saving vsn file ") + fileName;
+}
+
+QString ScreenFile::proposedSaveName(const QString& lastDialogName)
+{
+    if (lastDialogName.size() > 4 && !lastDialogName.endsWith(QStringLiteral(".vsn"), Qt::CaseInsensitive)) {
+        return lastDialogName.left(lastDialogName.size() - 4) + QStringLiteral(".vsn");
+    }
+    return lastDialogName;
+}
+
+QString ScreenFile::defaultIdFile(int protocolKind)
+{
+    return protocolKind == kProtocolModbus ? QStringLiteral(".\\MBID.ids") : QStringLiteral(".\\default.ids");
+}

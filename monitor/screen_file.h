@@ -1,0 +1,94 @@
+#pragma once
+
+#include "monitor/location_table.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// One location record of a screen file: the record kind ("L", "I" or "M"), the whole
+// location record and the positions of its value and name boxes in twips.
+struct ScreenLocation
+{
+    QString tag;
+    LocationRecord record;
+    float valueTop = 0;
+    float valueLeft = 0;
+    float nameTop = 0;
+    float nameLeft = 0;
+};
+
+// One free text label of a screen file ("T" record).
+struct ScreenLabel
+{
+    QString caption;
+    float top = 0;
+    float left = 0;
+    QString fontName;
+    float fontSize = 0;
+    bool bold = false;
+    bool italic = false;
+    int32_t textColour = 0;
+};
+
+// The screen as a screen file holds it: the background colour (a BGR colour value), the
+// locations in index order 1, 2, 3... and the labels in index order.
+struct ScreenFileContent
+{
+    int32_t screenColour = 0;
+    std::vector<ScreenLocation> locations;
+    std::vector<ScreenLabel> labels;
+};
+
+inline constexpr int kMaxScreenLocations = 512; // the location table's indexes 1 to 512
+
+// The outcome of reading a screen file. On failure `error` is a run-time error number (53 file
+// not found, 13 an item that is no number, 6 a number too large for its field, 62 the file
+// ends inside a record, 9 more than 512 locations) and the content is what was read before
+// the failure.
+struct ScreenFileReadResult
+{
+    ScreenFileContent content;
+    // 0 Varnic, 1 Orlex, 2 Modbus: from the last "I" (Orlex) or "M" (Modbus) record tag;
+    // a file with neither opens under Varnic.
+    int protocolKind = 0;
+    int error = 0;
+    bool ok() const { return error == 0; }
+};
+
+// Reads and writes screen files ("vsn"). A screen file is a Latin-1 text of comma-separated
+// items: quoted texts, whole numbers, floats in their shortest form and #TRUE#/#FALSE#. Line 1
+// is the screen colour, then one record per location ("L" memory, "I" class, "M" class under
+// Modbus) and one per text label ("T"). The reader takes items one after another, so it does
+// not depend on where the lines break. The main window builds its boxes from the content.
+class ScreenFile
+{
+public:
+    static ScreenFileReadResult read(const QString& path);
+    static ScreenFileReadResult parse(const QByteArray& bytes);
+
+    // The bytes of a screen file, one line per record, CR LF line ends.
+    static QByteArray serialize(const ScreenFileContent& content);
+    // Writes the file whole or not at all (a failed write leaves the old file as it was);
+    // returns 0 or a run-time error number.
+    static int write(const QString& path, const ScreenFileContent& content);
+
+    // The record kind a location is saved as: a memory location (Specification 0) is "L"; a
+    // class location is "M" while the Modbus protocol is chosen, else "I".
+    static QString recordTag(const LocationRecord& record, int protocol);
+
+    // The box text of a value box until the location is first polled ("Value 7").
+    static QString valuePlaceholder(int index);
+    // The messages of the open and the save failure.
+    static QString openFailureMessage(int errorNumber, const QString& fileName);
+    static QString saveFailureMessage(int errorNumber, const QString& fileName);
+    // The file name the Save-as dialog proposes when the screen has no file: a name longer than
+    // 4 characters whose last 4 are not ".vsn" (any case) gets them replaced by ".vsn".
+    static QString proposedSaveName(const QString& lastDialogName);
+    // The default ID description file for a protocol kind.
+    static QString defaultIdFile(int protocolKind);
+};
+
+inline const QString kScreenFileFilter = QStringLiteral("Windows Varnic Screens (*.vsn)|*.vsn");
