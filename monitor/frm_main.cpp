@@ -4,6 +4,8 @@
 #include "locations/frm_write_bit_value.h"
 #include "locations/frm_write_value.h"
 #include "locations/options.h"
+#include "locations/symbol_tables.h"
+#include "monitor/frm_main_project_link.h"
 #include "monitor/recent_files.h"
 #include "monitor/screen_geometry.h"
 #include "monitor/setting_keys.h"
@@ -181,10 +183,12 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , m_log(services.log)
     , m_ownTable(services.table != nullptr ? nullptr : std::make_unique<LocationTable>())
     , m_table(services.table != nullptr ? *services.table : *m_ownTable)
+    , m_toolWindows(services.toolWindows)
 {
     setObjectName(QStringLiteral("frm_Main"));
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
         services.tmr_noresponse, services.tmr_MsgTimeout, m_table, m_options, *this, m_prompts, m_clock, m_log});
+    createProjectModel();
     m_layout = std::make_unique<ScreenLayout>(m_table, m_options, static_cast<ScreenEditView&>(*this));
     m_toolbar =
         std::make_unique<MainToolbar>(*m_layout, m_options, m_prompts, *this, static_cast<MainToolbarHost&>(*this));
@@ -289,6 +293,7 @@ void frm_Main::createProjectWindow()
     trvProject = makeControl<QTreeWidget>(page, QStringLiteral("trvProject"));
     trvProject->setHeaderHidden(true);
     trvProject->setColumnCount(1);
+    connectProjectWindow();
 }
 
 QMenu* frm_Main::addMenu(const QString& name, const QString& caption)
@@ -344,6 +349,8 @@ void frm_Main::createMenus()
     M_errgen = addMenuEntry(M_Tools, QStringLiteral("M_errgen"), QStringLiteral("Error Generator"));
 
     mnuProject = addMenu(QStringLiteral("mnuProject"), QStringLiteral("&Project"));
+    createProjectMenu();
+    mnuProject->addSeparator();
     mnuViewProjectWindow =
         addMenuEntry(mnuProject, QStringLiteral("mnuViewProjectWindow"), QStringLiteral("View Project Window"));
     mnuViewProjectWindow->setCheckable(true);
@@ -466,24 +473,7 @@ void frm_Main::InitForm()
 
 void frm_Main::InitNewProjectTree()
 {
-    m_project.InitNewProjectTree();
-    showProjectTree();
-}
-
-void frm_Main::showProjectTree()
-{
-    trvProject->clear();
-    QHash<QString, QTreeWidgetItem*> items;
-    for (const ProjectNode& node : m_project.nodes()) {
-        QTreeWidgetItem* parent = items.value(node.parentKey);
-        auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(trvProject);
-        item->setText(0, node.text);
-        item->setData(0, Qt::UserRole, node.key);
-        items.insert(node.key, item);
-    }
-    if (QTreeWidgetItem* root = items.value(ProjectTree::kRootKey)) {
-        root->setExpanded(true);
-    }
+    m_project->InitNewProjectTree();
 }
 
 void frm_Main::InitLocations()
@@ -579,15 +569,17 @@ void frm_Main::stopCommunication()
 
 std::optional<QString> frm_Main::projectMemoryMap() const
 {
-    const QStringList maps = m_project.childKeys(QStringLiteral("lst"));
-    if (maps.isEmpty()) {
+    const QString map = m_project->firstFile(kMemoryMapCategory);
+    if (map.isEmpty()) {
         return std::nullopt;
     }
-    return maps.first();
+    return map;
 }
 
-void frm_Main::LoadClass7(const QString&)
-{}
+void frm_Main::LoadClass7(const QString& path)
+{
+    m_symbols->LoadClass7(path);
+}
 
 void frm_Main::StopOrlexCommunication()
 {
@@ -881,6 +873,9 @@ bool frm_Main::eventFilter(QObject* watched, QEvent* event)
     if (const std::optional<ScreenLayout::ControlRef> control = controlOf(watched)) {
         return screenControlEvent(*control, static_cast<QWidget*>(watched), event);
     }
+    if (projectWindowEvent(watched, event)) {
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -1019,13 +1014,6 @@ void frm_Main::finishDrag(const QPoint& screenPos)
     }
 }
 
-// --- Save hooks ----------------------------------------------------------------------------
-
-bool frm_Main::mnuSaveProject_Click()
-{
-    return true;
-}
-
 // --- Exit ----------------------------------------------------------------------------------
 
 bool frm_Main::M_exit_Click()
@@ -1060,14 +1048,10 @@ void frm_Main::closeEvent(QCloseEvent* event)
 bool frm_Main::writeExitSettings()
 {
     // A Yes whose save fails or is cancelled keeps the program open, so no unsaved work is lost.
-    if (VSNChanged) {
-        const MsgAnswer answer =
-            m_prompts.message(kSaveChangesQuestion, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle);
-        if (answer == MsgAnswer::Yes && !M_filesave_Click(0)) {
-            return false;
-        }
-        VSNChanged = false;
+    if (!offerToSaveScreen()) {
+        return false;
     }
+    VSNChanged = false;
     if (ProjectChanged) {
         const MsgAnswer answer =
             m_prompts.message(QStringLiteral("The project was changed. Do you want to save the changes?"),

@@ -4,7 +4,7 @@
 #include "monitor/location_table.h"
 #include "monitor/main_toolbar.h"
 #include "monitor/monitor_view.h"
-#include "monitor/project_tree.h"
+#include "monitor/project_model.h"
 #include "monitor/screen_layout.h"
 #include "platform/file_dialogs.h"
 
@@ -33,11 +33,14 @@ class QTreeWidget;
 class Clock;
 class CommLog;
 class FileDialogs;
+class IdDescriptionFile;
 class PollEngine;
 class Prompts;
 class SerialLine;
 class SettingsStore;
+class SymbolTables;
 class Timer;
+class ToolWindows;
 struct Options;
 class frm_multiple_reg;
 class frm_WriteBitValue;
@@ -70,6 +73,8 @@ public:
         // The location table, when the caller shares it with the log; otherwise the window
         // keeps its own.
         LocationTable* table = nullptr;
+        // The tool windows opened from the project tree; none shows nothing.
+        ToolWindows* toolWindows = nullptr;
     };
 
     // Builds the window and runs the start-up sequence (Form_Load); the caller shows it.
@@ -93,7 +98,11 @@ public:
     LocationTable& table() { return m_table; }
     ScreenLayout& layout() { return *m_layout; }
     PollEngine& engine() { return *m_engine; }
-    ProjectTree& project() { return m_project; }
+    ProjectModel& project() { return *m_project; }
+    // The loaded memory map and ID description file, which the project loads and the screen,
+    // the location dialog and the options use.
+    SymbolTables& symbols() { return *m_symbols; }
+    IdDescriptionFile& idFile() { return *m_idFile; }
 
     // --- Controls ----------------------------------------------------------------------
     QToolBar* Toolbar1 = nullptr;
@@ -141,6 +150,15 @@ public:
     QAction* mnuLoadParameters = nullptr;
     QAction* M_errgen = nullptr;
     QMenu* mnuProject = nullptr;
+    QAction* mnuOpenProject = nullptr;
+    QAction* mnuSaveProject = nullptr;
+    QAction* mnuNewProject = nullptr;
+    QAction* mnuAddVarnicFile = nullptr;
+    QAction* mnuAddParameterFile = nullptr;
+    QAction* mnuAddGraphFile = nullptr;
+    QAction* mnuAddErrorDiscr = nullptr;
+    QAction* mnuAddIDFile = nullptr;
+    QAction* mnuAddNecMap = nullptr;
     QAction* mnuViewProjectWindow = nullptr;
 
     // --- Procedures --------------------------------------------------------------------
@@ -197,6 +215,30 @@ public:
     virtual bool M_filesave_Click(int Index);
     virtual bool mnuSaveProject_Click();
 
+    // --- Project window and Project menu (frm_main_project.cpp) -------------------------
+    bool AddFileToProject(const QString& parent, const QString& FileName);
+    void ReadProject(const QString& FileName);
+    void HandleFile(const QString& path, bool addToProject);
+    void mnuNewProject_Click();
+    void mnuOpenProject_Click();
+    void mnuAddVarnicFile_Click();
+    void mnuAddParameterFile_Click();
+    void mnuAddGraphFile_Click();
+    void mnuAddErrorDiscr_Click();
+    void mnuAddIDFile_Click();
+    void mnuAddNecMap_Click();
+    // Files dropped on the window, the project tab and the project tree (local paths).
+    void Form_OLEDragDrop(const QStringList& files);
+    void sstProject_OLEDragDrop(const QStringList& files);
+    void trvProject_OLEDragDrop(const QStringList& files);
+    // Double click and key press in the tree, on the selected node; 46 is the Delete key.
+    void trvProject_DblClick();
+    void trvProject_KeyDown(int KeyCode);
+    // A click on a recent project, Index 0 to 3.
+    void M_fileHistPrj_Click(int Index);
+    // Puts a project file at the top of the recent-projects menu.
+    void LoadShortCutsPrj(const QString& ActiveFileName);
+
     // --- Screen files and the recent-screen menu (frm_main_screen_file.cpp) ---------------
     // Services of windows built elsewhere, set by the composition root. An unset hook takes
     // the stand-in named beside it.
@@ -207,11 +249,6 @@ public:
         // The Options window's presets of a protocol that becomes chosen. Unset: the presets
         // are chosen here.
         std::function<void(int Index)> opt_Protocol_Click;
-        // Adds a file node under a category of the project tree. Unset: the node is added to
-        // project() with the file's name as its text.
-        std::function<bool(const QString& parent, const QString& FileName)> AddFileToProject;
-        // The look-ups of the loaded memory map or NEC list. Unset: no address is re-checked.
-        SymbolLookups symbols;
     };
     Hooks hooks;
 
@@ -248,10 +285,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Shows a prompt modally and returns when it is hidden.
     virtual void showModal(QDialog& dialog);
 
 private:
+    class ProjectLink;
+    // Drops on the project tab and tree, and the tree's Delete key (frm_main_project.cpp).
+    bool projectWindowEvent(QObject* watched, QEvent* event);
+
     // Writes the screen to CurrentVarnicFile; false after a reported failure.
     bool SaveScreenFile();
     // The question before the screen is replaced: false when the user chose to save and the
@@ -262,6 +305,8 @@ private:
     void chooseProtocol(int index);
     void stopPolling();
     void createFileMenuEntries();
+    // Puts a path at the top of a recent-files menu (screens or projects).
+    void moveToTopOfRecentMenu(const std::vector<QAction*>& entries, const QString& path);
 
     void LoadSettings();
     bool writeExitSettings();
@@ -269,12 +314,15 @@ private:
     void createTemplates();
     void createToolbar();
     void createStatusBar();
+    void createProjectModel();
     void createProjectWindow();
+    void connectProjectWindow();
+    void createProjectMenu();
     void createMenus();
     QMenu* addMenu(const QString& name, const QString& caption);
     QAction* addMenuEntry(QMenu* menu, const QString& name, const QString& caption);
     void showProjectWindow(bool visible);
-    void showProjectTree();
+    QString selectedProjectKey() const;
     void restorePlacement();
     void writeBitFromScreen(int16_t Index);
     void writeValueFromScreen(int16_t Index);
@@ -309,7 +357,11 @@ private:
 
     std::unique_ptr<LocationTable> m_ownTable;
     LocationTable& m_table;
-    ProjectTree m_project;
+    ToolWindows* m_toolWindows;
+    std::unique_ptr<ProjectLink> m_projectLink;
+    std::unique_ptr<SymbolTables> m_symbols;
+    std::unique_ptr<IdDescriptionFile> m_idFile;
+    std::unique_ptr<ProjectModel> m_project;
     std::unique_ptr<PollEngine> m_engine;
 
     QWidget* m_screen = nullptr;

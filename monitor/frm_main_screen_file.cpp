@@ -4,6 +4,7 @@
 // saved from the screen model, layout(), and the widgets follow the model through syncScreen().
 
 #include "locations/options.h"
+#include "locations/symbol_tables.h"
 #include "monitor/frm_main.h"
 #include "monitor/recent_files.h"
 #include "monitor/screen_file.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-// Flags of the classic file dialogs.
-constexpr int kOfnOverwritePrompt = 0x2;
-constexpr int kOfnHideReadOnly = 0x4;
-constexpr int kOfnFileMustExist = 0x1000;
-
 constexpr double kLargestFontSize = 1638;
 
 // Removes every element but the template. At once, not deferred: the next screen reuses the
@@ -42,11 +38,19 @@ template <typename T> void removeAllButTemplate(std::vector<T*>& controls)
     }
 }
 
-// The file name of a path, for a project node's text.
-QString fileNameOf(const QString& path)
+// The look-ups of the loaded memory map or NEC list, for the address re-check.
+SymbolLookups lookupsOf(const SymbolTables& symbols)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-    return path.mid(cut + 1);
+    SymbolLookups lookups;
+    lookups.GetOmbryLstByteAddress = [&symbols](const QString& name, int32_t storageType) {
+        return symbols.GetOmbryLstByteAddress(name, storageType);
+    };
+    lookups.GetNECLstByteAddress = [&symbols](const QString& name) { return symbols.GetNECLstByteAddress(name); };
+    lookups.GetNECLstBitAddress = [&symbols](const QString& name) {
+        const NECBitAddress bit = symbols.GetNECLstBitAddress(name);
+        return SymbolLookups::BitAddress{bit.address, bit.BitAddress};
+    };
+    return lookups;
 }
 
 struct ProtocolPresets
@@ -195,7 +199,7 @@ void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
 
     // The screen colour first: the labels take it as their background.
     setBackColor(static_cast<uint32_t>(file.content.screenColour));
-    AddressRecheck recheck(MicroType, hooks.symbols, [this](const QString& question) {
+    AddressRecheck recheck(MicroType, lookupsOf(*m_symbols), [this](const QString& question) {
         return m_prompts.message(question, MsgButtons::OkCancel, MsgIcon::Exclamation, kAppTitle) == MsgAnswer::Ok;
     });
     int i = 1;
@@ -285,7 +289,7 @@ bool frm_Main::M_filesave_Click(int Index)
     VsnCmnDlg.fileName =
         CurrentVarnicFile.isEmpty() ? ScreenFile::proposedSaveName(VsnCmnDlg.fileName) : CurrentVarnicFile;
     VsnCmnDlg.filter = kScreenFileFilter;
-    VsnCmnDlg.flags = kOfnOverwritePrompt | kOfnHideReadOnly;
+    VsnCmnDlg.flags = kDlgOverwritePrompt | kDlgHideReadOnly;
     VsnCmnDlg.defaultExt.clear(); // a name typed without an extension is saved as typed
     if (!m_fileDialogs.showSave(VsnCmnDlg)) {
         return false;
@@ -303,15 +307,11 @@ bool frm_Main::M_filesave_Click(int Index)
     LoadShortCuts(path);
     ShowTitle();
 
-    if (m_project.find(path) == nullptr) {
+    if (m_project->node(path) == nullptr) {
         const MsgAnswer answer =
             m_prompts.message(QStringLiteral("Add file to project?"), MsgButtons::YesNo, MsgIcon::Question, kAppTitle);
-        if (answer == MsgAnswer::Yes) {
-            if (hooks.AddFileToProject) {
-                hooks.AddFileToProject(QStringLiteral("vsn"), path);
-            } else if (m_project.add(QStringLiteral("vsn"), path, fileNameOf(path)) == ProjectTree::AddResult::Added) {
-                showProjectTree();
-            }
+        // A refused add has shown its box and changed nothing.
+        if (answer == MsgAnswer::Yes && AddFileToProject(kScreenCategory, path)) {
             ProjectChanged = true;
         }
     }
@@ -324,13 +324,7 @@ bool frm_Main::M_filesave_Click(int Index)
 
 bool frm_Main::offerToSaveScreen()
 {
-    if (!VSNChanged) {
-        return true;
-    }
-    const MsgAnswer answer =
-        m_prompts.message(kSaveChangesQuestion, MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle);
-    // A save that fails or whose dialog is cancelled stops the caller: the changes stay.
-    return answer != MsgAnswer::Yes || M_filesave_Click(0);
+    return offerToSaveChangedScreen(m_prompts, VSNChanged, [this] { return M_filesave_Click(0); });
 }
 
 void frm_Main::M_NewScreen_Click()
@@ -350,13 +344,18 @@ void frm_Main::M_NewScreen_Click()
 
 void frm_Main::LoadShortCuts(const QString& ActiveFileName)
 {
+    moveToTopOfRecentMenu(M_fileHist, ActiveFileName);
+}
+
+void frm_Main::moveToTopOfRecentMenu(const std::vector<QAction*>& entries, const QString& path)
+{
     RecentList captions;
     for (int i = 0; i < kRecentEntries; ++i) {
-        captions[static_cast<size_t>(i)] = M_fileHist[static_cast<size_t>(i)]->text();
+        captions[static_cast<size_t>(i)] = entries[static_cast<size_t>(i)]->text();
     }
-    const RecentList moved = RecentFiles::moveToTop(captions, ActiveFileName);
+    const RecentList moved = RecentFiles::moveToTop(captions, path);
     for (int i = 0; i < kRecentEntries; ++i) {
-        QAction* entry = M_fileHist[static_cast<size_t>(i)];
+        QAction* entry = entries[static_cast<size_t>(i)];
         entry->setText(moved[static_cast<size_t>(i)]);
         entry->setEnabled(RecentFiles::isEnabled(moved[static_cast<size_t>(i)]));
     }
@@ -390,7 +389,7 @@ void frm_Main::M_fileopen_Click()
     }
     VsnCmnDlg.fileName = kAnyScreen;
     VsnCmnDlg.filter = kScreenFileFilter;
-    VsnCmnDlg.flags = kOfnFileMustExist | kOfnHideReadOnly;
+    VsnCmnDlg.flags = kDlgFileMustExist | kDlgHideReadOnly;
     VsnCmnDlg.defaultExt.clear();
     if (!m_fileDialogs.showOpen(VsnCmnDlg)) {
         return;

@@ -2,6 +2,7 @@
 
 #include "locations/options.h"
 #include "monitor/monitor_view.h"
+#include "monitor/screen_file.h"
 #include "monitor/screen_layout.h"
 #include "platform/prompts.h"
 
@@ -81,9 +82,7 @@ void MainToolbar::RefreshScreen()
     }
     // A Yes whose save fails or is cancelled keeps the changed screen: rebuilding it from the
     // file would lose the changes.
-    if (m_host.screenChanged() &&
-        m_prompts.message(kSaveChangesQuestion, MsgButtons::YesNo, MsgIcon::Exclamation) == MsgAnswer::Yes &&
-        !m_host.saveScreen()) {
+    if (!offerToSaveChangedScreen(m_prompts, m_host.screenChanged(), [this] { return m_host.saveScreen(); })) {
         return;
     }
     m_host.OpenVarnicFileBuildScreen(file);

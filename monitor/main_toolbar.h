@@ -67,5 +67,4 @@ private:
     MainToolbarHost& m_host;
 };
 
-inline const QString kSaveChangesQuestion = QStringLiteral("The screen was changed. Do you want to save the changes?");
 inline const QString kSaveFirstMessage = QStringLiteral(" The file has to be saved first. ");

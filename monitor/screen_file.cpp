@@ -2,6 +2,7 @@
 
 #include "locations/options.h"
 #include "platform/conversions.h"
+#include "platform/prompts.h"
 #include "platform/text_file.h"
 
 #include <QFile>
@@ -340,4 +341,13 @@ QString ScreenFile::proposedSaveName(const QString& lastDialogName)
 QString ScreenFile::defaultIdFile(int protocolKind)
 {
     return protocolKind == kProtocolModbus ? QStringLiteral(".\\MBID.ids") : QStringLiteral(".\\default.ids");
+}
+
+bool offerToSaveChangedScreen(Prompts& prompts, bool changed, const std::function<bool()>& save)
+{
+    if (!changed) {
+        return true;
+    }
+    const MsgAnswer answer = prompts.message(kSaveChangesQuestion, MsgButtons::YesNo, MsgIcon::Exclamation);
+    return answer != MsgAnswer::Yes || save();
 }

@@ -6,7 +6,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class Prompts;
 
 // One location record of a screen file: the record kind ("L", "I" or "M"), the whole
 // location record and the positions of its value and name boxes in twips.
@@ -92,3 +95,9 @@ public:
 };
 
 inline const QString kScreenFileFilter = QStringLiteral("Windows Varnic Screens (*.vsn)|*.vsn");
+inline const QString kSaveChangesQuestion = QStringLiteral("The screen was changed. Do you want to save the changes?");
+
+// The question before a changed screen is replaced or left (open, New Screen, Refresh Screen, a
+// dropped screen, the exit): Yes runs `save`. False when the user chose to save and the save
+// did not happen (a failure or a cancelled dialog): the caller then stops, so the changes stay.
+bool offerToSaveChangedScreen(Prompts& prompts, bool changed, const std::function<bool()>& save);

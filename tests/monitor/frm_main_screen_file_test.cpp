@@ -1,3 +1,4 @@
+#include "locations/symbol_tables.h"
 #include "platform/make_control.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/file_size_limit.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +39,11 @@ QByteArray memoryRecord(int n, const QByteArray& symbol = "var", const QByteArra
     return "\"L\",0,3,\"" + address + "\",0,\"Loc" + QByteArray::number(n) + "\",\"" + symbol +
         "\",0,0,0,0,\"1\",1,100,200,100,50,\"0\"\r\n";
 }
+
+// A memory map in which "flow" and "temp" stand at F120 and F122.
+const QByteArray kMovedMap = "  __cpu_name = ATmega128\r\n  ENTRY LIST\r\n  Entry  Type  Address\r\n"
+                             "  flow    DATA  00000120 \r\n  temp    DATA  00000122 \r\n  last    DATA  00000124 \r\n"
+                             "\r\n  END OF LIST\r\n";
 
 QByteArray screenWith(const QList<QByteArray>& records)
 {
@@ -284,9 +291,9 @@ TEST_F(FrmMainScreenFileTest, OpeningStopsRunningPolling)
 TEST_F(FrmMainScreenFileTest, MovedSymbolsAreAskedAboutOnceForTheWholeFile)
 {
     settings.setValue(QStringLiteral("Communication"), QStringLiteral("Microprocessor"), QStringLiteral("0"));
-    window->hooks.symbols.GetOmbryLstByteAddress = [](const QString& name, int32_t) {
-        return name == u"flow" ? QStringLiteral("F120") : name == u"temp" ? QStringLiteral("F122") : QString();
-    };
+    // The loaded memory map has "flow" and "temp" where the screen does not expect them.
+    window->symbols().LoadClass7(writeScreen(QStringLiteral("moved.map"), kMovedMap));
+    ASSERT_EQ(window->symbols().GetOmbryLstByteAddress(QStringLiteral("flow"), 3), QStringLiteral("F120"));
     const QString path = writeScreen(QStringLiteral("moved.vsn"),
         screenWith(
             {memoryRecord(1, "flow", "F100"), memoryRecord(2, "gone", "F110"), memoryRecord(3, "temp", "F102")}));
@@ -309,6 +316,34 @@ TEST_F(FrmMainScreenFileTest, MovedSymbolsAreAskedAboutOnceForTheWholeFile)
         EXPECT_EQ(window->VSNChanged, adapt);
         EXPECT_EQ(window->windowTitle().endsWith(u'*'), adapt);
     }
+}
+
+TEST_F(FrmMainScreenFileTest, RefreshScreenReloadsTheMemoryMapAndRebuildsTheScreen)
+{
+    window->OpenVarnicFileBuildScreen(writeScreen(QStringLiteral("moved.vsn"), screenWith({memoryRecord(1, "flow")})));
+    ASSERT_TRUE(prompts.boxes().isEmpty());
+    QAction* refresh = window->Toolbar1->findChild<QAction*>(QStringLiteral("Refresh Screen"));
+    ASSERT_NE(refresh, nullptr);
+
+    // The reloaded map has moved "flow": the rebuilt screen offers to adapt it.
+    options.txt_MapFile = writeScreen(QStringLiteral("moved.map"), kMovedMap);
+    prompts.answer(MsgAnswer::Ok);
+    refresh->trigger();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(
+        prompts.lastMessage().text, QStringLiteral("Addresses are not corresponding with MAP file. Adapt addresses ?"));
+    EXPECT_EQ(window->table()[1].Address, QStringLiteral("F120"));
+    EXPECT_TRUE(refresh->isEnabled());
+
+    // A map of no known kind empties the tables and disables the button until a map loads.
+    prompts.clear();
+    prompts.answer(MsgAnswer::No); // the adapted screen is not saved
+    options.txt_MapFile = writeScreen(QStringLiteral("notes.map"), "no map here\r\n");
+    refresh->trigger();
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(window->table()[1].Address, QStringLiteral("F100")); // rebuilt from the file
+    EXPECT_EQ(window->symbols().GetOmbryLstByteAddress(QStringLiteral("flow"), 3), QString());
+    EXPECT_FALSE(refresh->isEnabled());
 }
 
 TEST_F(FrmMainScreenFileTest, SaveAndReopenLeavesDeletedLocationsOutByteForByte)
@@ -405,19 +440,31 @@ TEST_F(FrmMainScreenFileTest, SaveAsProposesAVsnNameAndOffersTheProject)
     EXPECT_FALSE(window->VSNChanged);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Varnic for Windows: ") + path);
 
+    // The project takes screens only by their extension, so it refuses the file named as typed.
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Add file to project?"));
+    EXPECT_EQ(prompts.messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Error 52 : Bad file name or number\r\nWith ") + path);
+    EXPECT_EQ(window->project().node(path), nullptr);
+    EXPECT_FALSE(window->ProjectChanged);
+
+    const QString screen = dir.filePath(QStringLiteral("typed.vsn"));
+    prompts.clear();
+    prompts.answer(MsgAnswer::Yes);
+    dialogs.answerFile(screen);
+    EXPECT_TRUE(window->M_filesave_Click(1));
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Add file to project?"));
-    EXPECT_EQ(prompts.lastMessage().buttons, MsgButtons::YesNo);
-    EXPECT_EQ(prompts.lastMessage().icon, MsgIcon::Question);
-    ASSERT_NE(window->project().find(path), nullptr);
-    EXPECT_EQ(window->project().find(path)->parentKey, QStringLiteral("vsn"));
+    ASSERT_NE(window->project().node(screen), nullptr);
+    EXPECT_EQ(window->project().node(screen)->parentKey, QStringLiteral("vsn"));
     EXPECT_TRUE(window->ProjectChanged);
 
     // The file is a project node now: Save as of it asks nothing.
     prompts.clear();
-    dialogs.answerFile(path);
+    dialogs.answerFile(screen);
     EXPECT_TRUE(window->M_filesave_Click(1));
-    EXPECT_EQ(dialogs.shown().last().state.fileName, path);
+    EXPECT_EQ(dialogs.shown().last().state.fileName, screen);
     EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
