@@ -8,13 +8,7 @@
 #include "protocol/orlex_driver.h"
 #include "protocol/poll_engine.h"
 #include "protocol/varnic_driver.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_comm_log.h"
-#include "tests/support/fake_file_dialogs.h"
-#include "tests/support/fake_prompts.h"
-#include "tests/support/fake_serial_line.h"
-#include "tests/support/fake_timer.h"
-#include "tests/support/memory_settings_store.h"
+#include "tests/support/main_window_fakes.h"
 #include "tests/support/orlex_test_frame.h"
 #include "tests/support/screen_boxes.h"
 
@@ -123,7 +117,7 @@ std::string show(const QByteArray& bytes)
 
 } // namespace
 
-class ValueWriteWindowTest : public ::testing::Test
+class ValueWriteWindowTest : public ::testing::Test, protected MainWindowFakes
 {
 protected:
     void start(int protocol)
@@ -135,8 +129,7 @@ protected:
         orlex.reset();
         varnic.reset();
         window.reset();
-        window = std::make_unique<PromptedMain>(
-            frm_Main::Services{settings, prompts, dialogs, clock, comm, tick, watchdog, msgTimeout, options, log});
+        window = std::make_unique<PromptedMain>(services());
         PollEngine& engine = window->engine();
         varnic = std::make_unique<VarnicDriver>(engine);
         orlex = std::make_unique<OrlexDriver>(engine, settings);
@@ -203,17 +196,7 @@ protected:
         expectPollingResumed();
     }
 
-    MemorySettingsStore settings;
-    FakePrompts prompts;
-    FakeFileDialogs dialogs;
-    FakeClock clock;
-    FakeSerialLine comm;
-    FakeTimer tick;
-    FakeTimer watchdog;
-    FakeTimer msgTimeout;
     FakeTimer gap;
-    Options options;
-    FakeCommLog log;
     std::unique_ptr<PromptedMain> window;
     std::unique_ptr<VarnicDriver> varnic;
     std::unique_ptr<OrlexDriver> orlex;
