@@ -1,7 +1,10 @@
 #include "monitor/frm_main.h"
 
+#include "locations/frm_multiple_reg.h"
 #include "locations/frm_options.h"
 #include "locations/frm_settings.h"
+#include "locations/frm_write_bit_value.h"
+#include "locations/frm_write_value.h"
 #include "locations/id_description_file.h"
 #include "locations/options.h"
 #include "locations/options_apply.h"
@@ -12,6 +15,7 @@
 #include "monitor/screen_geometry.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
+#include "monitor/value_write.h"
 #include "platform/conversions.h"
 #include "platform/make_control.h"
 #include "platform/prompts.h"
@@ -19,6 +23,7 @@
 #include "platform/settings_store.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
+#include "protocol/modbus_driver.h"
 #include "protocol/poll_engine.h"
 
 #include <QAction>
@@ -164,6 +169,9 @@ template <typename T> T* element(const std::vector<T*>& controls, int index)
 {
     return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
 }
+
+constexpr int kBitStorageType = 0;
+const QString kWriteError = QStringLiteral("Write Error");
 
 } // namespace
 
@@ -663,6 +671,144 @@ void frm_Main::RAM_LOC_TEXT_DblClick(int16_t Index)
     frmSettings().RAM_LOC_TEXT_DblClick(Index);
 }
 
+// --- Value write from the screen -----------------------------------------------------------
+
+void frm_Main::showModal(QDialog& dialog)
+{
+    dialog.exec();
+}
+
+void frm_Main::RAM_LOC_VAL_DblClick(int Index)
+{
+    PollEngine& e = *m_engine;
+    // The prompt's modal loop keeps delivering events: one write at a time.
+    if (!e.CommActive || m_writing || Index < 1 || !LocationTable::validIndex(Index)) {
+        return;
+    }
+    m_writing = true;
+    // No poll is sent while the user answers; the reply watchdog keeps guarding the request
+    // that is still outstanding.
+    Comm_Timer.setEnabled(false);
+    tmr_MsgTimeout.setEnabled(false);
+    const auto index = static_cast<int16_t>(Index);
+    if (m_table[Index].StorageType == kBitStorageType) {
+        writeBitFromScreen(index);
+    } else {
+        writeValueFromScreen(index);
+    }
+    // Each write starts with fresh register rows.
+    delete m_multipleReg;
+    // The watchdog stops communication when the port vanished while the prompt was open:
+    // polling then stays stopped.
+    if (e.CommActive) {
+        Comm_Timer.setEnabled(true);
+        tmr_noresponse.setEnabled(true);
+    }
+    m_writing = false;
+}
+
+void frm_Main::writeBitFromScreen(int16_t Index)
+{
+    const LocationRecord& location = m_table[Index];
+    if (m_writeBitValue == nullptr) {
+        m_writeBitValue = new frm_WriteBitValue(this);
+    }
+    frm_WriteBitValue& prompt = *m_writeBitValue;
+    prompt.setWindowTitle(QStringLiteral("Write : ") + location.Alias + QStringLiteral(" [") + location.Address.text() +
+        u':' + QString::number(location.BitAddress) + u']');
+    prompt.txt_WriteValue->clear();
+    showModal(prompt);
+    if (m_writeBitValue == nullptr) {
+        return;
+    }
+    const QString answer = prompt.unloadRequested() ? QString() : prompt.txt_WriteValue->text();
+    if (prompt.unloadRequested()) {
+        delete m_writeBitValue;
+    }
+    if (answer.isEmpty() || !m_engine->CommActive) {
+        return;
+    }
+    // A bit is one value whatever the value prompt chose last: under Modbus function 6.
+    ValueWrite(*m_engine).writeValue(Index, bitWriteText(location, answer == QStringLiteral("TRUE")));
+}
+
+void frm_Main::writeValueFromScreen(int16_t Index)
+{
+    const LocationRecord& location = m_table[Index];
+    if (m_writeValue == nullptr) {
+        m_writeValue = new frm_WriteValue(this);
+    }
+    frm_WriteValue& prompt = *m_writeValue;
+    prompt.showRegisters = [this, Index](double NumReg_frm) { showRegisterPrompt(Index, NumReg_frm); };
+    prompt.setWindowTitle(
+        QStringLiteral("Write value to : ") + location.Alias + QStringLiteral(" [") + location.Address.text() + u']');
+    const QString shown = valueText(Index);
+    prompt.txt_WriteValue->setText(shown == QStringLiteral("can not read") ? QString() : shown);
+    prompt.Representation = static_cast<uint8_t>(std::clamp(location.Representation, 0, 255));
+    prompt.first_load = true;
+    prompt.setResult(QDialog::Rejected);
+    showModal(prompt);
+    if (m_writeValue == nullptr) {
+        return;
+    }
+    const bool confirmed = prompt.result() == QDialog::Accepted && !prompt.unloadRequested();
+    const QString answer = prompt.txt_WriteValue->text();
+    const int format = prompt.chosenFormat();
+    const bool multiple = prompt.multipleWrite();
+    const bool counted = !prompt.Text1->text().isEmpty();
+    if (prompt.unloadRequested()) {
+        delete m_writeValue;
+    }
+    if (!confirmed || !m_engine->CommActive) {
+        return;
+    }
+    if (m_options.opt_Protocol == kProtocolModbus && multiple) {
+        // Only rows filled in during this write are sent; the answer box is not read.
+        if (counted && m_multipleReg != nullptr) {
+            const ModbusRegisterRows rows{
+                m_multipleReg->rowCount(), m_multipleReg->chosenFormat(), m_multipleReg->values()};
+            ValueWrite(*m_engine).writeRegisters(Index, rows);
+        }
+        return;
+    }
+    if (answer.isEmpty()) {
+        return;
+    }
+    const WriteFormat how = format == 0 ? WriteFormat::Decimal
+        : format == 1                   ? WriteFormat::Hexadecimal
+                                        : WriteFormat::None;
+    const WriteText text = valueWriteText(answer, how, location);
+    if (text.refused()) {
+        m_prompts.message(text.refusal, MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
+        return;
+    }
+    ValueWrite(*m_engine).writeValue(Index, text.text);
+}
+
+void frm_Main::showRegisterPrompt(int16_t Index, double NumReg_frm)
+{
+    const int rows = frm_multiple_reg::rowsFor(NumReg_frm);
+    if (rows > frm_multiple_reg::kMaxRows) {
+        m_prompts.message(
+            QStringLiteral("A write of several registers takes at most %1 registers.").arg(frm_multiple_reg::kMaxRows),
+            MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
+        return;
+    }
+    QStringList aliases;
+    for (int i = 0; i < rows; ++i) {
+        const int at = Index + i;
+        aliases.append(LocationTable::validIndex(at) ? m_table[at].Alias : QString());
+    }
+    if (m_multipleReg == nullptr) {
+        QWidget* owner = m_writeValue != nullptr ? static_cast<QWidget*>(m_writeValue) : this;
+        m_multipleReg = new frm_multiple_reg(NumReg_frm, aliases, owner);
+    } else {
+        // A changed count gives its rows; rows that stay keep what was typed in them.
+        m_multipleReg->setRows(NumReg_frm, aliases);
+    }
+    showModal(*m_multipleReg);
+}
+
 // --- Screen editing ------------------------------------------------------------------------
 
 void frm_Main::markScreenChanged()
@@ -878,6 +1024,9 @@ bool frm_Main::screenControlEvent(ScreenLayout::ControlRef control, QWidget* wid
         if (control.kind == ScreenLayout::ControlKind::NameBox) {
             RAM_LOC_TEXT_DblClick(static_cast<int16_t>(control.index));
             return true;
+        }
+        if (control.kind == ScreenLayout::ControlKind::ValueBox) {
+            RAM_LOC_VAL_DblClick(control.index);
         }
         return false;
     default:

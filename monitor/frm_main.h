@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 
 class QAction;
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -44,6 +46,9 @@ class SymbolTables;
 class Timer;
 class ToolWindows;
 struct Options;
+class frm_multiple_reg;
+class frm_WriteBitValue;
+class frm_WriteValue;
 struct ScreenLabel;
 struct ScreenLocation;
 
@@ -88,14 +93,8 @@ public:
     QString ParameterFile; // hand-over values to the tool windows
     QString GraphicFile;
     QString SlaveAddress;
-    QString SecondByteValue; // pending high byte of an Orlex memory word write
-    bool SendSecondByte = false;
-    int16_t SecondByteIndex = 0;
-    bool ChangeVariableToSecondByteValues = false;
     int16_t MicroType = 0; // 0 ATMega, 1 XMega, 2 NEC, 3 Renesas
     bool building = false; // Modbus request state
-    uint8_t Function_code = 0;
-    int16_t Nreg = 0;
     // DragX, DragY, DragIndex and NumTextLabels are those of screenLayout().
 
     LocationTable& table() { return m_table; }
@@ -198,6 +197,9 @@ public:
     void mnuViewProjectWindow_Click() override;
     // The toolbar's buttons by index 1 to 6 (MainToolbar); the screen is redrawn afterwards.
     void Toolbar1_ButtonClick(int index);
+    // Double click on value box Index while polling runs: asks for a value in the value prompt
+    // (the bit prompt for a Bit location) and writes it to the controller.
+    void RAM_LOC_VAL_DblClick(int Index);
     // Loads the memory map (the symbol tables' loader fills it in).
     void LoadClass7(const QString& path) override;
 
@@ -333,6 +335,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Shows a prompt modally and returns when it is hidden.
+    virtual void showModal(QDialog& dialog);
 
 private:
     class ProjectLink;
@@ -371,6 +375,9 @@ private:
     void showProjectWindow(bool visible);
     QString selectedProjectKey() const;
     void restorePlacement();
+    void writeBitFromScreen(int16_t Index);
+    void writeValueFromScreen(int16_t Index);
+    void showRegisterPrompt(int16_t Index, double NumReg_frm);
 
     // ScreenEditView and MainToolbarHost.
     void markScreenChanged() override;
@@ -432,4 +439,11 @@ private:
     bool m_dragging = false;
     QRubberBand* m_dragOutline = nullptr; // the drag feedback
     bool m_exiting = false;
+
+    // The value prompts: created on first use, kept hidden between writes; the register
+    // prompt lives for one write.
+    QPointer<frm_WriteValue> m_writeValue;
+    QPointer<frm_WriteBitValue> m_writeBitValue;
+    QPointer<frm_multiple_reg> m_multipleReg;
+    bool m_writing = false;
 };
