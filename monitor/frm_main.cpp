@@ -1,15 +1,21 @@
 #include "monitor/frm_main.h"
 
+#include "locations/frm_multiple_reg.h"
 #include "locations/frm_options.h"
+#include "locations/frm_settings.h"
+#include "locations/frm_write_bit_value.h"
+#include "locations/frm_write_value.h"
 #include "locations/id_description_file.h"
 #include "locations/options.h"
 #include "locations/options_apply.h"
 #include "locations/symbol_tables.h"
 #include "monitor/frm_main_project_link.h"
+#include "monitor/location_dialog_link.h"
 #include "monitor/recent_files.h"
 #include "monitor/screen_geometry.h"
 #include "monitor/setting_keys.h"
 #include "monitor/twips.h"
+#include "monitor/value_write.h"
 #include "platform/conversions.h"
 #include "platform/make_control.h"
 #include "platform/prompts.h"
@@ -17,6 +23,7 @@
 #include "platform/settings_store.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
+#include "protocol/modbus_driver.h"
 #include "protocol/poll_engine.h"
 
 #include <QAction>
@@ -163,6 +170,9 @@ template <typename T> T* element(const std::vector<T*>& controls, int index)
     return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
 }
 
+constexpr int kBitStorageType = 0;
+const QString kWriteError = QStringLiteral("Write Error");
+
 } // namespace
 
 // The main window's side of applying the options and of loading the memory map and the ID
@@ -197,8 +207,14 @@ public:
             refresh->setEnabled(enabled);
         }
     }
-    // The location dialog's revision caption comes with the location dialog.
-    void setFrame9Caption(const QString&) override {}
+    // The location dialog shows the revision once it is loaded; until then it takes the
+    // revision from the file when it opens.
+    void setFrame9Caption(const QString& caption) override
+    {
+        if (m_main.m_frmSettings) {
+            m_main.m_frmSettings->setFrame9Caption(caption);
+        }
+    }
 
 private:
     frm_Main& m_main;
@@ -241,6 +257,7 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     createStatusBar();
     createProjectWindow();
     createMenus();
+    m_locationLink = std::make_unique<LocationDialogLink>(*this);
     Form_Load();
 }
 
@@ -638,6 +655,160 @@ void frm_Main::StopOrlexCommunication()
     m_engine->StopOrlexCommunication();
 }
 
+// --- Location dialog -------------------------------------------------------------------------
+
+frm_Settings& frm_Main::frmSettings()
+{
+    if (!m_frmSettings) {
+        m_frmSettings = std::make_unique<frm_Settings>(
+            frm_Settings::Services{m_table, m_options, m_prompts, *m_locationLink, *m_symbols, *m_idFile}, this);
+    }
+    return *m_frmSettings;
+}
+
+void frm_Main::RAM_LOC_TEXT_DblClick(int16_t Index)
+{
+    frmSettings().RAM_LOC_TEXT_DblClick(Index);
+}
+
+// --- Value write from the screen -----------------------------------------------------------
+
+void frm_Main::showModal(QDialog& dialog)
+{
+    dialog.exec();
+}
+
+void frm_Main::RAM_LOC_VAL_DblClick(int Index)
+{
+    PollEngine& e = *m_engine;
+    // The prompt's modal loop keeps delivering events: one write at a time.
+    if (!e.CommActive || m_writing || Index < 1 || !LocationTable::validIndex(Index)) {
+        return;
+    }
+    m_writing = true;
+    // No poll is sent while the user answers; the reply watchdog keeps guarding the request
+    // that is still outstanding.
+    Comm_Timer.setEnabled(false);
+    tmr_MsgTimeout.setEnabled(false);
+    const auto index = static_cast<int16_t>(Index);
+    if (m_table[Index].StorageType == kBitStorageType) {
+        writeBitFromScreen(index);
+    } else {
+        writeValueFromScreen(index);
+    }
+    // Each write starts with fresh register rows.
+    delete m_multipleReg;
+    // The watchdog stops communication when the port vanished while the prompt was open:
+    // polling then stays stopped.
+    if (e.CommActive) {
+        Comm_Timer.setEnabled(true);
+        tmr_noresponse.setEnabled(true);
+    }
+    m_writing = false;
+}
+
+void frm_Main::writeBitFromScreen(int16_t Index)
+{
+    const LocationRecord& location = m_table[Index];
+    if (m_writeBitValue == nullptr) {
+        m_writeBitValue = new frm_WriteBitValue(this);
+    }
+    frm_WriteBitValue& prompt = *m_writeBitValue;
+    prompt.setWindowTitle(QStringLiteral("Write : ") + location.Alias + QStringLiteral(" [") + location.Address.text() +
+        u':' + QString::number(location.BitAddress) + u']');
+    prompt.txt_WriteValue->clear();
+    showModal(prompt);
+    if (m_writeBitValue == nullptr) {
+        return;
+    }
+    const QString answer = prompt.unloadRequested() ? QString() : prompt.txt_WriteValue->text();
+    if (prompt.unloadRequested()) {
+        delete m_writeBitValue;
+    }
+    if (answer.isEmpty() || !m_engine->CommActive) {
+        return;
+    }
+    // A bit is one value whatever the value prompt chose last: under Modbus function 6.
+    ValueWrite(*m_engine).writeValue(Index, bitWriteText(location, answer == QStringLiteral("TRUE")));
+}
+
+void frm_Main::writeValueFromScreen(int16_t Index)
+{
+    const LocationRecord& location = m_table[Index];
+    if (m_writeValue == nullptr) {
+        m_writeValue = new frm_WriteValue(this);
+    }
+    frm_WriteValue& prompt = *m_writeValue;
+    prompt.showRegisters = [this, Index](double NumReg_frm) { showRegisterPrompt(Index, NumReg_frm); };
+    prompt.setWindowTitle(
+        QStringLiteral("Write value to : ") + location.Alias + QStringLiteral(" [") + location.Address.text() + u']');
+    const QString shown = valueText(Index);
+    prompt.txt_WriteValue->setText(shown == QStringLiteral("can not read") ? QString() : shown);
+    prompt.Representation = static_cast<uint8_t>(std::clamp(location.Representation, 0, 255));
+    prompt.first_load = true;
+    prompt.setResult(QDialog::Rejected);
+    showModal(prompt);
+    if (m_writeValue == nullptr) {
+        return;
+    }
+    const bool confirmed = prompt.result() == QDialog::Accepted && !prompt.unloadRequested();
+    const QString answer = prompt.txt_WriteValue->text();
+    const int format = prompt.chosenFormat();
+    const bool multiple = prompt.multipleWrite();
+    const bool counted = !prompt.Text1->text().isEmpty();
+    if (prompt.unloadRequested()) {
+        delete m_writeValue;
+    }
+    if (!confirmed || !m_engine->CommActive) {
+        return;
+    }
+    if (m_options.opt_Protocol == kProtocolModbus && multiple) {
+        // Only rows filled in during this write are sent; the answer box is not read.
+        if (counted && m_multipleReg != nullptr) {
+            const ModbusRegisterRows rows{
+                m_multipleReg->rowCount(), m_multipleReg->chosenFormat(), m_multipleReg->values()};
+            ValueWrite(*m_engine).writeRegisters(Index, rows);
+        }
+        return;
+    }
+    if (answer.isEmpty()) {
+        return;
+    }
+    const WriteFormat how = format == 0 ? WriteFormat::Decimal
+        : format == 1                   ? WriteFormat::Hexadecimal
+                                        : WriteFormat::None;
+    const WriteText text = valueWriteText(answer, how, location);
+    if (text.refused()) {
+        m_prompts.message(text.refusal, MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
+        return;
+    }
+    ValueWrite(*m_engine).writeValue(Index, text.text);
+}
+
+void frm_Main::showRegisterPrompt(int16_t Index, double NumReg_frm)
+{
+    const int rows = frm_multiple_reg::rowsFor(NumReg_frm);
+    if (rows > frm_multiple_reg::kMaxRows) {
+        m_prompts.message(
+            QStringLiteral("A write of several registers takes at most %1 registers.").arg(frm_multiple_reg::kMaxRows),
+            MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
+        return;
+    }
+    QStringList aliases;
+    for (int i = 0; i < rows; ++i) {
+        const int at = Index + i;
+        aliases.append(LocationTable::validIndex(at) ? m_table[at].Alias : QString());
+    }
+    if (m_multipleReg == nullptr) {
+        QWidget* owner = m_writeValue != nullptr ? static_cast<QWidget*>(m_writeValue) : this;
+        m_multipleReg = new frm_multiple_reg(NumReg_frm, aliases, owner);
+    } else {
+        // A changed count gives its rows; rows that stay keep what was typed in them.
+        m_multipleReg->setRows(NumReg_frm, aliases);
+    }
+    showModal(*m_multipleReg);
+}
+
 // --- Screen editing ------------------------------------------------------------------------
 
 void frm_Main::markScreenChanged()
@@ -669,8 +840,6 @@ void frm_Main::syncLocation(int index)
     QLineEdit* name = ensureElement(RAM_LOC_TEXT, index, [&] {
         auto* box = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
         box->setFont(RAM_LOC_TEXT[0]->font());
-        box->setText(boxes.name.text);
-        box->setToolTip(boxes.name.toolTip);
         watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::NameBox, index});
         return box;
     });
@@ -687,13 +856,17 @@ void frm_Main::syncLocation(int index)
         return box;
     });
 
+    // The value box's text is the poll's once the box exists; the rest follows the model.
     setTwipsGeometry(name, boxes.name);
+    name->setText(boxes.name.text);
+    name->setToolTip(boxes.name.toolTip);
     QFont nameFont = name->font();
     nameFont.setItalic(boxes.name.italic);
     name->setFont(nameFont);
     setBoxColour(name, boxes.name.backColour);
 
     setTwipsGeometry(value, boxes.value);
+    value->setToolTip(boxes.value.toolTip);
     QFont valueFont = value->font();
     valueFont.setPointSizeF(boxes.value.fontSize);
     value->setFont(valueFont);
@@ -847,6 +1020,13 @@ bool frm_Main::screenControlEvent(ScreenLayout::ControlRef control, QWidget* wid
         if (label) {
             lbl_TextInfo_DblClick(control.index);
             return true;
+        }
+        if (control.kind == ScreenLayout::ControlKind::NameBox) {
+            RAM_LOC_TEXT_DblClick(static_cast<int16_t>(control.index));
+            return true;
+        }
+        if (control.kind == ScreenLayout::ControlKind::ValueBox) {
+            RAM_LOC_VAL_DblClick(control.index);
         }
         return false;
     default:

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 
 class QAction;
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -27,6 +29,8 @@ class QToolBar;
 class QTreeWidget;
 
 class Clock;
+class LocationDialogLink;
+class frm_Settings;
 class CommLog;
 class FileDialogs;
 class IdDescriptionFile;
@@ -42,6 +46,9 @@ class SymbolTables;
 class Timer;
 class ToolWindows;
 struct Options;
+class frm_multiple_reg;
+class frm_WriteBitValue;
+class frm_WriteValue;
 struct ScreenLabel;
 struct ScreenLocation;
 
@@ -86,14 +93,8 @@ public:
     QString ParameterFile; // hand-over values to the tool windows
     QString GraphicFile;
     QString SlaveAddress;
-    QString SecondByteValue; // pending high byte of an Orlex memory word write
-    bool SendSecondByte = false;
-    int16_t SecondByteIndex = 0;
-    bool ChangeVariableToSecondByteValues = false;
     int16_t MicroType = 0; // 0 ATMega, 1 XMega, 2 NEC, 3 Renesas
     bool building = false; // Modbus request state
-    uint8_t Function_code = 0;
-    int16_t Nreg = 0;
     // DragX, DragY, DragIndex and NumTextLabels are those of screenLayout().
 
     LocationTable& table() { return m_table; }
@@ -196,6 +197,9 @@ public:
     void mnuViewProjectWindow_Click() override;
     // The toolbar's buttons by index 1 to 6 (MainToolbar); the screen is redrawn afterwards.
     void Toolbar1_ButtonClick(int index);
+    // Double click on value box Index while polling runs: asks for a value in the value prompt
+    // (the bit prompt for a Bit location) and writes it to the controller.
+    void RAM_LOC_VAL_DblClick(int Index);
     // Loads the memory map (the symbol tables' loader fills it in).
     void LoadClass7(const QString& path) override;
 
@@ -210,6 +214,8 @@ public:
     // Brings the boxes and labels in line with the model: creates the widgets of new
     // locations and labels (with their texts) and sets every geometry, visibility and look.
     void syncScreen();
+    // The same for location `index` alone.
+    void syncLocation(int index);
 
     // File menu "Options": the port option that matches the port number, then the Options
     // window, modal.
@@ -301,6 +307,12 @@ public:
     // Project menu: reads the project's memory map again.
     void mnuRefresh_Click();
 
+    // The location dialog, loaded hidden on first use and kept until the program ends. Its
+    // variable list reads the window's symbol tables and ID description file.
+    frm_Settings& frmSettings();
+    // A double click on the name box of location Index: the location dialog opens for it.
+    void RAM_LOC_TEXT_DblClick(int16_t Index);
+
     // Background colour of the monitor screen as 0x00BBGGRR.
     uint32_t backColor() const { return static_cast<uint32_t>(m_layout->screenColour()); }
     void setBackColor(uint32_t bgr);
@@ -323,6 +335,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Shows a prompt modally and returns when it is hidden.
+    virtual void showModal(QDialog& dialog);
 
 private:
     class ProjectLink;
@@ -361,6 +375,9 @@ private:
     void showProjectWindow(bool visible);
     QString selectedProjectKey() const;
     void restorePlacement();
+    void writeBitFromScreen(int16_t Index);
+    void writeValueFromScreen(int16_t Index);
+    void showRegisterPrompt(int16_t Index, double NumReg_frm);
 
     // ScreenEditView and MainToolbarHost.
     void markScreenChanged() override;
@@ -377,7 +394,6 @@ private:
     bool screenAreaEvent(QEvent* event);
     void beginDrag(ScreenLayout::ControlRef control, QWidget* widget);
     void finishDrag(const QPoint& screenPos);
-    void syncLocation(int index);
     void syncLabel(int index);
     // Sends the widget's mouse events to eventFilter, as the given screen control.
     void watch(QWidget* widget, std::optional<ScreenLayout::ControlRef> control);
@@ -400,6 +416,9 @@ private:
     std::unique_ptr<IdDescriptionFile> m_idFile;
     std::unique_ptr<ProjectModel> m_project;
     std::unique_ptr<PollEngine> m_engine;
+    // The dialog goes before its link: it is declared after it.
+    std::unique_ptr<LocationDialogLink> m_locationLink;
+    std::unique_ptr<frm_Settings> m_frmSettings;
 
     std::unique_ptr<OptionsApply> m_optionsApply;
     frm_Options* m_optionsWindow = nullptr;
@@ -420,4 +439,11 @@ private:
     bool m_dragging = false;
     QRubberBand* m_dragOutline = nullptr; // the drag feedback
     bool m_exiting = false;
+
+    // The value prompts: created on first use, kept hidden between writes; the register
+    // prompt lives for one write.
+    QPointer<frm_WriteValue> m_writeValue;
+    QPointer<frm_WriteBitValue> m_writeBitValue;
+    QPointer<frm_multiple_reg> m_multipleReg;
+    bool m_writing = false;
 };

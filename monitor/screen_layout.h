@@ -22,8 +22,8 @@ inline constexpr float kDropBorderTwips = 30; // the border between a box's edge
 inline constexpr int32_t kDefaultScreenColour = 0xFF8080;
 inline constexpr int32_t kSystemWindowColour = static_cast<int32_t>(0x80000005u);
 inline constexpr int32_t kNewBoxColour = 0xFFFFFF; // white
-inline constexpr int32_t kDialogOpenColour = 0x00FFFF; // yellow
-inline constexpr int32_t kRegisterGroupColour = 0xFFFF00; // cyan
+inline constexpr int32_t kDialogOpenColour = 0x00FFFF; // yellow: the location's dialog is open
+inline constexpr int32_t kRegisterGroupColour = 0xFFFF00; // cyan: head or member of a register group
 
 inline const QString kTextLabelCaption = QStringLiteral("Textual Information");
 inline const QString kTextLabelToolTip = QStringLiteral(
@@ -44,8 +44,8 @@ struct BoxGeometry
     bool visible = false;
 };
 
-// A location's name box. The text and tool tip are what the box shows when it is created; the
-// location dialog changes the shown text later.
+// A location's name box: its text and tool tip are the location's alias and variable, as the
+// screen file and the location dialog set them.
 struct NameBox : BoxGeometry
 {
     QString text;
@@ -58,6 +58,7 @@ struct NameBox : BoxGeometry
 struct ValueBox : BoxGeometry
 {
     QString text; // shown until the location is first polled
+    QString toolTip;
     float fontSize = 8.25F;
     int32_t backColour = kSystemWindowColour;
 };

@@ -8,19 +8,6 @@
 
 namespace {
 
-// Writes a file of CR LF lines into the test's folder and returns its path.
-QString writeLines(const QTemporaryDir& dir, const QString& name, const QStringList& lines)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (const QString& line : lines) {
-            file.write(line.toLatin1() + "\r\n");
-        }
-    }
-    return path;
-}
-
 QString mapLine(const QString& name, int address)
 {
     return QStringLiteral("  %1    DATA  %2 ").arg(name).arg(address, 8, 16, QChar(u'0'));

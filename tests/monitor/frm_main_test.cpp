@@ -90,10 +90,7 @@ protected:
     }
 
     // Puts a location on the screen as the screen file does: boxes of the next index, shown.
-    void addLocation(const QString& name)
-    {
-        window->table().LocationCount = static_cast<int16_t>(addLocationBoxes(*window, name));
-    }
+    void addLocation(const QString& name) { addLocationBoxes(*window, name); }
 
     QString panel(int i) const
     {

@@ -106,6 +106,8 @@ TEST(ConversionsTest, FixedLengthAndPadding)
     EXPECT_EQ(zeroPad(QStringLiteral("12345"), 4), QStringLiteral("12345"));
     EXPECT_EQ(rightText(QStringLiteral("12345"), 4), QStringLiteral("2345"));
     EXPECT_EQ(rightText(QStringLiteral("12"), 4), QStringLiteral("12"));
+    EXPECT_EQ(trimBlanks(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));
+    EXPECT_EQ(trimBlanks(QStringLiteral("   ")), QString());
     EXPECT_EQ(leftText(QStringLiteral("12345"), 2), QStringLiteral("12"));
 }
 

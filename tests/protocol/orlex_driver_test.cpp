@@ -2,30 +2,17 @@
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
 #include "tests/support/memory_settings_store.h"
+#include "tests/support/orlex_test_frame.h"
 #include "tests/support/poll_rig.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// CRC-16/XMODEM worked out bit by bit, independent of the program's table.
-QByteArray crcText(const QByteArray& body)
-{
-    uint16_t crc = 0;
-    for (const char c : body.left(10)) {
-        crc ^= static_cast<uint16_t>(static_cast<uint8_t>(c) << 8);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 0x8000) != 0 ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-        }
-    }
-    return QByteArray::number(crc, 16).toUpper().rightJustified(4, '0');
-}
-
 // A frame: CR, type byte, then slave, ID and data characters (9), CRC, LF.
 QByteArray frame(uint8_t type, const QByteArray& text)
 {
-    const QByteArray body = static_cast<char>(type) + text;
-    return '\r' + body + crcText(body) + '\n';
+    return orlexTestFrame(type, text);
 }
 
 struct Fixture : PollRig<FakeSerialLine, FakeTimer>

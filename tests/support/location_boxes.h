@@ -4,8 +4,8 @@
 #include "monitor/screen_layout.h"
 
 // Puts a location on the main window's screen as the screen file does: the name box and the
-// value box of the next index in the screen model, shown, with MaxId raised to it; the widgets
-// follow the model. Returns the index.
+// value box of the next index in the screen model, shown, with MaxId and LocationCount raised
+// to it; the widgets follow the model. Returns the index.
 inline int addLocationBoxes(frm_Main& window, const QString& name, const QString& value = {})
 {
     const int index = window.table().MaxId + 1;
@@ -15,6 +15,7 @@ inline int addLocationBoxes(frm_Main& window, const QString& name, const QString
     boxes.value.text = value;
     boxes.value.visible = true;
     window.table().MaxId = static_cast<int16_t>(index);
+    window.table().LocationCount = static_cast<int16_t>(index);
     window.syncScreen();
     return index;
 }

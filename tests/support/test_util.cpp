@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -21,4 +23,16 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 QString fixturePath(const QString& name)
 {
     return QStringLiteral(VARNIC_FIXTURES_DIR) + u'/' + name;
+}
+
+QString writeLines(const QTemporaryDir& dir, const QString& name, const QStringList& lines)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        for (const QString& line : lines) {
+            file.write(line.toLatin1() + "\r\n");
+        }
+    }
+    return path;
 }

@@ -1,0 +1,180 @@
+#include "monitor/value_write.h"
+
+#include "locations/options.h"
+#include "monitor/location_table.h"
+#include "platform/conversions.h"
+#include "platform/serial_line.h"
+#include "platform/timer.h"
+#include "protocol/modbus_driver.h"
+#include "protocol/orlex_driver.h"
+#include "protocol/poll_engine.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+constexpr int kSpecMemory = 0;
+constexpr int kSpecClass = 1;
+constexpr int kUnsignedWord = 3;
+constexpr int kSignedWord = 4;
+constexpr int kBothBytes = 2;
+
+// The last `width` characters of the text padded with "0" to `width`.
+QString toWidth(const QString& text, int width)
+{
+    return rightText(zeroPad(text, width), width);
+}
+
+// True when the number reader gave 0 only because an exponent took the number out of range
+// ("9E999"): a mantissa with a digit other than 0 and a positive exponent is never 0.
+bool exponentOverflows(const QString& answer)
+{
+    QString text = answer;
+    text.remove(u' ').remove(u'\t').remove(u'\n');
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]*\\.?[0-9]*)[EeDd]\\+?[0-9]"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() && match.captured(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+}
+
+bool allHexDigits(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool isMemoryWord(const LocationRecord& location)
+{
+    return location.Specification == kSpecMemory &&
+        (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord);
+}
+
+int writeWidth(const LocationRecord& location)
+{
+    const bool classWord = location.Specification == kSpecClass && location.SelectByte == kBothBytes;
+    return classWord || isMemoryWord(location) ? 4 : 2;
+}
+
+WriteText valueWriteText(const QString& answer, WriteFormat format, const LocationRecord& location)
+{
+    QString text;
+    switch (format) {
+    case WriteFormat::Decimal: {
+        const double read = leadingNumber(answer);
+        const std::optional<int32_t> number = toInt32(read);
+        if (!number || (read == 0 && exponentOverflows(answer))) {
+            return {{},
+                QStringLiteral("The value \"%1\" is too large: a decimal value must lie between -2147483648 and "
+                               "2147483647.")
+                    .arg(answer)};
+        }
+        // A negative number is written as its two's complement; the cut to the width keeps
+        // its last two or four digits.
+        text = hexText(*number);
+        break;
+    }
+    case WriteFormat::Hexadecimal:
+        text = answer.toUpper();
+        if (!allHexDigits(text)) {
+            return {{}, QStringLiteral("The value \"%1\" is not a hexadecimal number.").arg(answer)};
+        }
+        break;
+    case WriteFormat::None:
+        return {{}, QStringLiteral("Choose Decimal or Hexadecimal for the value to write.")};
+    }
+    return {toWidth(text, writeWidth(location)), {}};
+}
+
+QString bitWriteText(const LocationRecord& location, bool setTrue)
+{
+    const uint32_t mask = location.BitAddress < 32 ? (1U << location.BitAddress) : 0U;
+    const auto value = static_cast<uint32_t>(location.Value);
+    const uint32_t written = setTrue ? (value | mask) : (value & ~mask);
+    // Cut to the width too: a negative Value would otherwise give eight digits.
+    return toWidth(hexText(static_cast<qint64>(written)), writeWidth(location));
+}
+
+int32_t writtenValue(const QString& text)
+{
+    return static_cast<int32_t>(leadingNumber(QStringLiteral("&H") + text));
+}
+
+ValueWrite::ValueWrite(PollEngine& engine)
+    : m_engine(engine)
+{}
+
+void ValueWrite::prepare()
+{
+    // Bytes that came while the prompt was open belong to no request of this write.
+    m_engine.Comm().flushInput();
+    m_engine.Comm_Timer().setEnabled(false);
+    // A high byte pending from an earlier write is never sent with this one.
+    if (auto* orlex = dynamic_cast<OrlexDriver*>(m_engine.driverFor(kProtocolOrlex))) {
+        orlex->SendSecondByte = false;
+        orlex->SecondByteIndex = 0;
+        orlex->SecondByteValue.clear();
+        orlex->ChangeVariableToSecondByteValues = false;
+    }
+}
+
+void ValueWrite::writeValue(int16_t Index, const QString& text)
+{
+    PollEngine& e = m_engine;
+    if (!LocationTable::validIndex(Index)) {
+        return;
+    }
+    prepare();
+    const int protocol = e.options().opt_Protocol;
+    ProtocolDriver* driver = e.driverFor(protocol);
+    if (driver == nullptr) {
+        return;
+    }
+    LocationRecord& location = e.table()[Index];
+    if (protocol == kProtocolOrlex) {
+        auto* orlex = dynamic_cast<OrlexDriver*>(driver);
+        if (orlex != nullptr && isMemoryWord(location)) {
+            // The bus writes a memory word as the low byte, then the high byte once the low
+            // one is acknowledged.
+            orlex->SecondByteIndex = Index;
+            orlex->SecondByteValue = text.left(2);
+            orlex->SendSecondByte = true;
+        }
+    } else if (protocol != kProtocolVarnic) {
+        if (auto* modbus = dynamic_cast<ModbusDriver*>(driver)) {
+            modbus->Function_code = 6;
+        }
+    }
+    e.message_received = false;
+    driver->buildWrite(Index, text);
+    // A builder that refused the write ended the exchange at once: nothing was written. The
+    // Orlex builder sends a memory word's low byte first and the high byte after, so the
+    // whole word is kept here too (a continuous write sends Value on every cycle).
+    if (!e.message_received) {
+        location.Value = writtenValue(text);
+    }
+}
+
+void ValueWrite::writeRegisters(int16_t Index, const ModbusRegisterRows& rows)
+{
+    PollEngine& e = m_engine;
+    const int protocol = e.options().opt_Protocol;
+    auto* modbus = dynamic_cast<ModbusDriver*>(e.driverFor(protocol));
+    if (!LocationTable::validIndex(Index) || protocol == kProtocolVarnic || protocol == kProtocolOrlex ||
+        modbus == nullptr) {
+        return;
+    }
+    prepare();
+    modbus->Function_code = 16;
+    modbus->RegisterRows = rows;
+    e.message_received = false;
+    // The registers' values come from the rows; the read-back after the acknowledge brings
+    // them into the locations.
+    modbus->BuildModbusWriteMessage(Index, QStringLiteral("0"));
+}
