@@ -216,11 +216,17 @@ bool frm_Main::SaveScreenFile()
     }
     ScreenFileContent content;
     content.screenColour = static_cast<int32_t>(backColor());
+    // A control is hidden while the mouse drags it (a save may come from the keyboard then):
+    // it is still on the screen.
+    const std::optional<ScreenLayout::ControlRef> dragged = m_layout->dragged();
+    const auto onScreen = [&dragged](const BoxGeometry& box, ScreenLayout::ControlKind kind, int index) {
+        return box.visible || dragged == ScreenLayout::ControlRef{kind, index};
+    };
     for (int i = 1; i <= m_table.MaxId; ++i) {
         const LocationBoxes& boxes = m_layout->location(i);
         // A deleted location keeps its index with hidden boxes; it is left out, so the saved
         // screen has no gaps.
-        if (!boxes.created || !boxes.name.visible) {
+        if (!boxes.created || !onScreen(boxes.name, ScreenLayout::ControlKind::NameBox, i)) {
             continue;
         }
         const LocationRecord& r = m_table[i];
@@ -229,7 +235,7 @@ bool frm_Main::SaveScreenFile()
     }
     for (int j = 1; j <= m_layout->NumTextLabels(); ++j) {
         const TextLabel& label = m_layout->label(j);
-        if (!label.visible) {
+        if (!onScreen(label, ScreenLayout::ControlKind::TextLabel, j)) {
             continue;
         }
         content.labels.push_back({label.caption, label.top, label.left, label.font.name,

@@ -183,6 +183,34 @@ TEST_F(FrmMainScreenEditingTest, BoxesOfAnOpenedScreenDragAndSaveWhereTheyWereDr
     EXPECT_TRUE(lines[2].contains(",2400,3000,2400,600,")) << lines[2].constData(); // not moved
 }
 
+TEST_F(FrmMainScreenEditingTest, ASaveDuringADragKeepsTheDraggedLocation)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screen.vsn"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("screen_sample.vsn")), path));
+    window->frm_Main::OpenVarnicFileBuildScreen(path);
+    clickToolbar(QStringLiteral("Project Window"));
+    ASSERT_TRUE(window->M_filesave_Click(0));
+    QFile first(path);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray before = first.readAll();
+    first.close();
+    ASSERT_EQ(before.count('\n'), 6);
+
+    // F2 while the mouse still holds a name box: the box is only hidden for the drag.
+    QLineEdit* name = nameBox(1);
+    const QPoint start = name->pos() + QPoint(20, 10);
+    press(name, QPoint(20, 10));
+    moveTo(start + QPoint(40, 20));
+    ASSERT_FALSE(name->isVisible());
+    ASSERT_TRUE(window->M_filesave_Click(0));
+    releaseAt(start + QPoint(40, 20));
+
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+}
+
 TEST_F(FrmMainScreenEditingTest, DroppingOnTheToolbarPutsEverythingBack)
 {
     clickToolbar(QStringLiteral("Add Location"));
