@@ -840,12 +840,15 @@ void frm_Main::syncLocation(int index)
     QLineEdit* name = ensureElement(RAM_LOC_TEXT, index, [&] {
         auto* box = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_TEXT"), index));
         box->setFont(RAM_LOC_TEXT[0]->font());
+        // Files dropped on a box go to the window, which opens or adds them.
+        box->setAcceptDrops(false);
         watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::NameBox, index});
         return box;
     });
     QLineEdit* value = ensureElement(RAM_LOC_VAL, index, [&] {
         auto* box = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_VAL"), index));
         box->setText(boxes.value.text);
+        box->setAcceptDrops(false);
         watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::ValueBox, index});
         return box;
     });

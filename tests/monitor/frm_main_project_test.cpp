@@ -5,6 +5,7 @@
 #include "platform/make_control.h"
 #include "platform/text_file.h"
 #include "protocol/poll_engine.h"
+#include "tests/support/location_boxes.h"
 #include "tests/support/main_window_fakes.h"
 #include "tests/support/recording_tool_windows.h"
 #include "tests/support/test_util.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
@@ -74,7 +76,8 @@ protected:
         window->trvProject->setCurrentItem(item);
         item->setSelected(true);
     }
-    // Drops local files on a widget as a file manager would.
+    // Drops local files on a widget as a file manager would: as URLs and, as many file managers
+    // also offer, as plain text.
     static void dropFiles(QWidget* target, const QStringList& files)
     {
         QMimeData data;
@@ -83,6 +86,7 @@ protected:
             urls.append(QUrl::fromLocalFile(f));
         }
         data.setUrls(urls);
+        data.setText(files.join(u'\n'));
         const QPointF at(target->width() / 2.0, target->height() / 2.0);
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -196,6 +200,18 @@ TEST_F(FrmMainProjectTest, FilesDroppedOnTheTreeTabAndWindowAreHandledByTheirTar
     EXPECT_EQ(window->openedScreens, QStringList{screen});
     EXPECT_EQ(childTexts(0), QStringList{QStringLiteral("BOILER.VSN")});
     EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(FrmMainProjectTest, AFileDroppedOnALocationBoxIsOpenedByTheWindow)
+{
+    const int index = addLocationBoxes(*window, QStringLiteral("Flow"), QStringLiteral("12"));
+    const QString screen = path(QStringLiteral("other.vsn"));
+    dropFiles(window->RAM_LOC_VAL[static_cast<size_t>(index)], {screen});
+    EXPECT_EQ(window->openedScreens, QStringList{screen});
+    EXPECT_EQ(window->RAM_LOC_VAL[static_cast<size_t>(index)]->text(), QStringLiteral("12"));
+    dropFiles(window->RAM_LOC_TEXT[static_cast<size_t>(index)], {screen});
+    EXPECT_EQ(window->openedScreens.size(), 2);
+    EXPECT_EQ(window->RAM_LOC_TEXT[static_cast<size_t>(index)]->text(), QStringLiteral("Flow"));
 }
 
 TEST_F(FrmMainProjectTest, ADroppedMapIsLoadedIntoTheWindowsTables)
