@@ -468,6 +468,23 @@ TEST_F(FrmSettingsTest, ControlsKeepTheirStateFromOneOpeningToTheNext)
     EXPECT_EQ(text(QStringLiteral("txt_ExcelColumn")), QStringLiteral("5"));
 }
 
+TEST_F(FrmSettingsTest, ContinuousWriteChecksDisableScanningWhateverTheOpeningBefore)
+{
+    record(3).ScanControl = 3;
+    record(4).ScanControl = 2;
+    window->RAM_LOC_TEXT_DblClick(3);
+    EXPECT_TRUE(checked(QStringLiteral("chk_contwrite")));
+    dlg().cmd_Cancel_Click();
+
+    // Continuous Write was already checked from the opening before: Disable Scanning still
+    // follows it, so OK stores the location as written every cycle.
+    window->RAM_LOC_TEXT_DblClick(4);
+    EXPECT_TRUE(checked(QStringLiteral("chk_contwrite")));
+    EXPECT_TRUE(checked(QStringLiteral("chk_DisableScanning")));
+    dlg().cmd_Ok_Click();
+    EXPECT_EQ(record(4).ScanControl, 3);
+}
+
 TEST_F(FrmSettingsTest, OkShowsTheLocationOnTheScreen)
 {
     LocationRecord& r = record(2);
