@@ -493,6 +493,9 @@ void frm_Settings::RAM_LOC_TEXT_DblClick(int16_t Index)
     txt_SlaveAddress->setText(R.Slave);
     chk_DisableScanning->setChecked((R.ScanControl & 1) != 0);
     chk_contwrite->setChecked((R.ScanControl & 2) != 0);
+    // A box already checked from the opening before gives no change signal: its rule runs
+    // here, so continuous write always comes with Disable Scanning.
+    chk_contwrite_Click();
     selectClass(R.Class);
     txt_NumReg->setText(QString::number(R.NumReg));
     CmbFunc->setCurrentIndex(LocationSettings::functionItem(R.ModbusFunction));

@@ -204,6 +204,11 @@ std::optional<VariableChoice> LocationSettings::chooseVariable(int specification
     }
     // NEC addresses come without leading zeros; the address field holds four digits.
     if (bitSelected) {
+        // Only an NEC list offers bit names. Under any other microprocessor the list's rows
+        // are no rows of the bit table, which may still hold an NEC list loaded before.
+        if (microType != kMapTypeNEC) {
+            return std::nullopt;
+        }
         if (!inTable(symbols.BitSyms(), symbols.BitSymCount(), row)) {
             return std::nullopt;
         }

@@ -420,6 +420,35 @@ TEST_F(FrmSettingsTest, NecNamesGiveFourDigitAddressesForBitsAndBytes)
     EXPECT_EQ(record(2).StorageType, 1);
 }
 
+TEST_F(FrmSettingsTest, ABitLocationOnAnAvrMapTakesNoAddressFromAnEarlierNecList)
+{
+    // The NEC tables stay loaded when an AVR map is loaded after them; the variable list
+    // then offers the map's names, which are no rows of the NEC bit table.
+    window->frmSettings().symbols().LoadClass7(writeLines(dir, QStringLiteral("firmware.lst"),
+        {QStringLiteral("#     Target CPU : uPD78F0547"), QStringLiteral("BITS"),
+            QStringLiteral("           FLAGS_A                 FE2A 3"), QStringLiteral("SHRTDAT"),
+            QStringLiteral("           status                  00A5")}));
+    loadMap();
+    ASSERT_EQ(dlg().symbols().BitSymCount(), 1);
+    LocationRecord& r = record(2);
+    r.Specification = 0;
+    r.StorageType = 0;
+    r.Address = QStringLiteral("0120");
+    r.BitAddress = 5;
+    r.ActualVariable = QStringLiteral("arr");
+    window->RAM_LOC_TEXT_DblClick(2);
+    EXPECT_EQ(variableNames(), (QStringList{"arr", "flag"}));
+    EXPECT_EQ(text(QStringLiteral("txt_Address")), QStringLiteral("0120"));
+    EXPECT_EQ(text(QStringLiteral("txt_BitAddress")), QStringLiteral("5"));
+
+    choose(QStringLiteral("arr"));
+    EXPECT_EQ(text(QStringLiteral("txt_Address")), QStringLiteral("0120"));
+    EXPECT_EQ(text(QStringLiteral("txt_BitAddress")), QStringLiteral("5"));
+    dlg().cmd_Ok_Click();
+    EXPECT_EQ(record(2).Address, QStringLiteral("0120"));
+    EXPECT_EQ(record(2).BitAddress, 5);
+}
+
 TEST_F(FrmSettingsTest, ControlsKeepTheirStateFromOneOpeningToTheNext)
 {
     for (int i : {1, 2, 3}) {
@@ -466,6 +495,23 @@ TEST_F(FrmSettingsTest, ControlsKeepTheirStateFromOneOpeningToTheNext)
     EXPECT_EQ(text(QStringLiteral("txt_SlaveAddress")), QStringLiteral("C"));
     control<QScrollBar>(QStringLiteral("ud_Col"))->setValue(5);
     EXPECT_EQ(text(QStringLiteral("txt_ExcelColumn")), QStringLiteral("5"));
+}
+
+TEST_F(FrmSettingsTest, ContinuousWriteChecksDisableScanningWhateverTheOpeningBefore)
+{
+    record(3).ScanControl = 3;
+    record(4).ScanControl = 2;
+    window->RAM_LOC_TEXT_DblClick(3);
+    EXPECT_TRUE(checked(QStringLiteral("chk_contwrite")));
+    dlg().cmd_Cancel_Click();
+
+    // Continuous Write was already checked from the opening before: Disable Scanning still
+    // follows it, so OK stores the location as written every cycle.
+    window->RAM_LOC_TEXT_DblClick(4);
+    EXPECT_TRUE(checked(QStringLiteral("chk_contwrite")));
+    EXPECT_TRUE(checked(QStringLiteral("chk_DisableScanning")));
+    dlg().cmd_Ok_Click();
+    EXPECT_EQ(record(4).ScanControl, 3);
 }
 
 TEST_F(FrmSettingsTest, OkShowsTheLocationOnTheScreen)
