@@ -37,9 +37,10 @@ CommLogFile::~CommLogFile()
 QString CommLogFile::proposedName() const
 {
     const QString name = QStringLiteral("log") + numberText(static_cast<int>(m_s.table.MaxId)) + QStringLiteral(".log");
-    // A folder that is missing or holds no file is not offered: the name goes to "C:\".
+    // A folder that is missing or holds no ordinary (visible) file is not offered: the name goes
+    // to "C:\".
     const QDir folder(localPath(m_s.options.txt_LogPath + u'\\'));
-    const bool hasFiles = folder.exists() && !folder.entryList(QDir::Files | QDir::Hidden).isEmpty();
+    const bool hasFiles = folder.exists() && !folder.entryList(QDir::Files).isEmpty();
     return (hasFiles ? m_s.options.txt_LogPath + u'\\' : QStringLiteral("C:\\")) + name;
 }
 

@@ -229,7 +229,10 @@ void ModbusDriver::Modbus_Protocol()
     for (;;) {
         e.MsgPointer = static_cast<int16_t>(e.MsgPointer + 1);
         if (e.MsgPointer > maxId) {
+            // The highest location was not answered or not polled: the cycle ends here, and
+            // the spreadsheet row moves on so the next cycle does not write over this one.
             e.MsgPointer = 0;
+            ++e.DDERowCounter;
             e.log().endLine();
         }
         if (e.MsgPointer == start) {

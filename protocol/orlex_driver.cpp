@@ -131,7 +131,10 @@ void OrlexDriver::Kerru3_Protocol()
     for (int steps = 0;; ++steps) {
         e.MsgPointer = static_cast<int16_t>(e.MsgPointer + 1);
         if (e.MsgPointer > table.MaxId) {
+            // The highest location was not answered or not polled: the cycle ends here, and
+            // the spreadsheet row moves on so the next cycle does not write over this one.
             e.MsgPointer = 0;
+            ++e.DDERowCounter;
             if (e.log().filelogging()) {
                 e.log().endLine();
             }

@@ -170,6 +170,8 @@ TEST_F(CommLogFileTest, GoldenLogFileForAFixedClock)
 TEST_F(CommLogFileTest, ProposesLogMaxIdInTheLogFolderOrInTheFallbackFolder)
 {
     QDir(dir.path()).mkdir(QStringLiteral("empty"));
+    QDir(dir.path()).mkdir(QStringLiteral("hiddenOnly"));
+    QFile(inDir(QStringLiteral("hiddenOnly/.keep"))).open(QIODevice::WriteOnly);
     QFile(inDir(QStringLiteral("old.log"))).open(QIODevice::WriteOnly);
     struct Case
     {
@@ -181,6 +183,7 @@ TEST_F(CommLogFileTest, ProposesLogMaxIdInTheLogFolderOrInTheFallbackFolder)
         {dir.path(), 5, dir.path() + QStringLiteral("\\log 5.log")},
         {dir.path(), 12, dir.path() + QStringLiteral("\\log 12.log")},
         {inDir(QStringLiteral("empty")), 5, QStringLiteral("C:\\log 5.log")},
+        {inDir(QStringLiteral("hiddenOnly")), 5, QStringLiteral("C:\\log 5.log")},
         {inDir(QStringLiteral("missing")), 5, QStringLiteral("C:\\log 5.log")},
     };
     for (const Case& c : cases) {

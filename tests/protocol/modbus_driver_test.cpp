@@ -448,7 +448,20 @@ TEST_F(ModbusDriverTest, AnUnansweredLastLocationEndsTheLogLineOnTheNextRequest)
     log.clearCalls();
     tick.fire(); // index 0: nothing sent
     EXPECT_EQ(log.calls(), (QStringList{"endLine", "tab 0"}));
-    EXPECT_EQ(engine.DDERowCounter, 2);
+    EXPECT_EQ(engine.DDERowCounter, 3);
+}
+
+TEST_F(ModbusDriverTest, EachCycleGetsItsOwnSpreadsheetRowWhenTheLastLocationIsNotRead)
+{
+    addLocation(1, "0010");
+    addLocation(2, "0020").ScanControl = 1; // left out of polling
+    startPolling();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        comm.feed(readReply({7}));
+        tick.fire(); // past the last location: index 0, nothing sent
+        tick.fire(); // location 1 again
+    }
+    EXPECT_EQ(log.calls().filter("poke"), (QStringList{"poke 1 2 Loc1 7", "poke 1 3 Loc1 7", "poke 1 4 Loc1 7"}));
 }
 
 TEST_F(ModbusDriverTest, ASingleRegisterWriteSendsTheSelectedByte)

@@ -353,7 +353,7 @@ TEST_F(OrlexDriverTest, ValuesAreLoggedAndPokedAndTheCycleEndsAtMaxId)
     EXPECT_EQ(log.calls(), QStringList{QStringLiteral("tab 1")});
 }
 
-TEST_F(OrlexDriverTest, ARequestPastMaxIdBeginsANewLogLineWithoutANewRow)
+TEST_F(OrlexDriverTest, ARequestPastMaxIdBeginsANewLogLineAndANewRow)
 {
     options.chk_GeneralLogging = {1, 0};
     log.scriptStart(CommLog::StartResult::Opened);
@@ -364,7 +364,32 @@ TEST_F(OrlexDriverTest, ARequestPastMaxIdBeginsANewLogLineWithoutANewRow)
     log.clearCalls();
     EXPECT_EQ(poll(), QByteArray());
     EXPECT_EQ(log.calls(), (QStringList{QStringLiteral("endLine"), QStringLiteral("tab 0")}));
-    EXPECT_EQ(engine.DDERowCounter, 2);
+    EXPECT_EQ(engine.DDERowCounter, 3);
+}
+
+TEST_F(OrlexDriverTest, EachCycleGetsItsOwnSpreadsheetRowWhenTheLastLocationIsNotRead)
+{
+    for (const uint8_t lastScan : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(lastScan == 0 ? "unanswered" : "left out");
+        engine.Stop();
+        addClass(1, QStringLiteral("Temp"), 1, QStringLiteral("0001"));
+        addClass(2, QStringLiteral("Press"), 1, QStringLiteral("0002")).ScanControl = lastScan;
+        start();
+        log.clearCalls();
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            ASSERT_FALSE(poll().isEmpty()); // location 1
+            comm.feed(frame(0x11, "000010012"));
+            if (lastScan == 0) {
+                ASSERT_FALSE(poll().isEmpty()); // location 2, which never answers
+                watchdog.fire();
+            }
+            EXPECT_TRUE(poll().isEmpty()); // past the last location: index 0
+        }
+        const QStringList pokes = log.calls().filter(QStringLiteral("poke"));
+        EXPECT_EQ(pokes,
+            (QStringList{QStringLiteral("poke 1 2 Temp 0012"), QStringLiteral("poke 1 3 Temp 0012"),
+                QStringLiteral("poke 1 4 Temp 0012")}));
+    }
 }
 
 namespace {
