@@ -176,8 +176,17 @@ QString QtSerialLine::errorText() const
 void QtSerialLine::setReceiveThreshold(int bytes)
 {
     m_threshold = bytes < 0 ? 0 : bytes;
+    // Input already waiting raises the event from the event loop, never from inside this call:
+    // the caller is usually about to send a request and must not see its reply handler run first.
     if (m_threshold > 0 && m_input.size() >= m_threshold) {
-        emit dataReceived();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_threshold > 0 && m_input.size() >= m_threshold) {
+                    emit dataReceived();
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -348,8 +348,15 @@ std::optional<QByteArray> OrlexDriver::memoryWriteHead(const LocationRecord& loc
 void OrlexDriver::refuseProtectedWrite()
 {
     clearSecondByte();
+    // Polling goes on while the box is open; a continuous write that comes round again meanwhile
+    // must not stack a second box on the first.
+    if (m_protectedBoxOpen) {
+        return;
+    }
+    m_protectedBoxOpen = true;
     m_engine.prompts().message(QStringLiteral("Write attempt to protected area !"), MsgButtons::Ok, MsgIcon::Critical,
         QStringLiteral("Write Error"));
+    m_protectedBoxOpen = false;
 }
 
 void OrlexDriver::BuildKerru3WriteMessage(int16_t& Index, QString& Myvalue)

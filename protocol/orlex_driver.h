@@ -61,4 +61,5 @@ private:
 
     PollEngine& m_engine;
     const SettingsStore& m_settings;
+    bool m_protectedBoxOpen = false;
 };

@@ -51,6 +51,20 @@ TEST_F(QtSerialLineTest, RaisesTheReceiveEventOnlyOnceTheThresholdIsReached)
     EXPECT_EQ(line.bytesAvailable(), 0);
 }
 
+TEST_F(QtSerialLineTest, InputAlreadyWaitingRaisesTheEventFromTheEventLoopNotInsideTheCall)
+{
+    QtSerialLine line(settings);
+    line.setPortNumber(3);
+    ASSERT_EQ(line.open(), OpenResult::Opened);
+    QSignalSpy received(&line, &SerialLine::dataReceived);
+    ASSERT_TRUE(pty.writeToProgram(QByteArray(20, 'x')));
+    ASSERT_TRUE(waitUntil([&] { return line.bytesAvailable() == 20; }));
+    line.setReceiveThreshold(16);
+    EXPECT_EQ(received.count(), 0);
+    ASSERT_TRUE(waitUntil([&] { return received.count() > 0; }));
+    EXPECT_EQ(received.count(), 1);
+}
+
 TEST_F(QtSerialLineTest, FlushEmptiesTheInput)
 {
     QtSerialLine line(settings);

@@ -603,6 +603,23 @@ TEST_F(OrlexDriverTest, AContinuousWriteToAProtectedPageIsRefusedAndPollingGoesO
     EXPECT_EQ(poll(), frame(0x01, "000020000"));
 }
 
+TEST_F(OrlexDriverTest, AContinuousProtectedWriteComingRoundWhileItsBoxIsOpenShowsNoSecondBox)
+{
+    addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1).ScanControl = 2;
+    start();
+    // While the box is open, polling comes round to the same location again.
+    prompts.whileNextMessageOpen([this] {
+        engine.MsgPointer = 0;
+        driver.request();
+    });
+    EXPECT_EQ(poll(), QByteArray());
+    EXPECT_EQ(prompts.messages().size(), 1);
+    // Once it is closed, the next refusal shows its box again.
+    engine.MsgPointer = 0;
+    EXPECT_EQ(poll(), QByteArray());
+    EXPECT_EQ(prompts.messages().size(), 2);
+}
+
 TEST(OrlexCheckMessageTest, ComparesTheCrcDigitsAsText)
 {
     EXPECT_FALSE(OrlexDriver::CheckMessage(QByteArray("\r\x01"

@@ -1,5 +1,7 @@
 #include "tests/support/fake_prompts.h"
 
+#include <utility>
+
 namespace {
 
 MsgAnswer firstButton(MsgButtons buttons)
@@ -22,6 +24,10 @@ MsgAnswer firstButton(MsgButtons buttons)
 MsgAnswer FakePrompts::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
     m_boxes.append({ShownBox::Kind::Message, text, title.isEmpty() ? kAppTitle : title, icon, buttons, {}});
+    if (m_duringMessage) {
+        const std::function<void()> action = std::exchange(m_duringMessage, {});
+        action();
+    }
     return m_answers.isEmpty() ? firstButton(buttons) : m_answers.dequeue();
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 // One box that was shown.
 struct ShownBox
 {
@@ -35,6 +37,9 @@ public:
     void beep() override;
 
     void answer(MsgAnswer a) { m_answers.enqueue(a); }
+    // Runs `action` while the next message box is open, as the event loop of a modal box would
+    // run timers and serial events.
+    void whileNextMessageOpen(std::function<void()> action) { m_duringMessage = std::move(action); }
     void answerInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
 
     const QList<ShownBox>& boxes() const { return m_boxes; }
@@ -47,4 +52,5 @@ private:
     QQueue<MsgAnswer> m_answers;
     QQueue<std::optional<QString>> m_inputs;
     QList<ShownBox> m_boxes;
+    std::function<void()> m_duringMessage;
 };
