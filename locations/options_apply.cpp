@@ -150,6 +150,8 @@ void OptionsApply::loadFiles()
     }
     // Also with a screen loaded, so that the menu always follows the applied protocol.
     m_monitor.setMenuEnabled(QStringLiteral("M_Tools"), m_options.opt_Protocol != kProtocolModbus);
+    // The scan check boxes are on the screen exactly while "Scanning box" is checked.
+    m_view.showScanCheckBoxes(m_options.ScanningBox != 0);
 }
 
 void OptionsApply::opt_Protocol_Click(int Index)

@@ -31,6 +31,8 @@ public:
     // The key (full path) of the first child of the project tree's category node `categoryKey`
     // ("lst" memory map, "ids" ID description file); "" when the category has no file.
     virtual QString firstProjectFile(const QString& categoryKey) const = 0;
+    // Shows or hides the scan check boxes of the screen's locations ("Scanning box").
+    virtual void showScanCheckBoxes(bool shown) = 0;
 };
 
 // The live options as the Options window was opened with them, for Cancel.

@@ -194,6 +194,18 @@ public:
     {
         return m_main.m_project->firstFile(categoryKey);
     }
+    void showScanCheckBoxes(bool shown) override
+    {
+        // Only the locations on the screen: a deleted location keeps its check box hidden.
+        ScreenLayout& layout = m_main.screenLayout();
+        for (int i = 1; i <= m_main.m_table.MaxId; ++i) {
+            LocationBoxes& boxes = layout.location(i);
+            if (boxes.created && boxes.name.visible) {
+                boxes.check.visible = shown;
+            }
+        }
+        m_main.syncScreen();
+    }
     void chooseMicroSelect(int member) override { m_main.m_optionsWindow->chooseMicroSelect(member); }
     void setMicroChoiceLocked(bool locked) override { m_main.m_optionsWindow->setMicroChoiceLocked(locked); }
     void setRefreshScreenEnabled(bool enabled) override

@@ -182,9 +182,13 @@ TEST_F(FrmMainScreenFileTest, OpensTheSampleScreenWithItsBoxesAndLabel)
 
 TEST_F(FrmMainScreenFileTest, ScanningOptionShowsTheCheckBoxes)
 {
-    options.ScanningBox = 1; // the live option when the boxes are built
+    // Opening reloads the stored options and applies them: the boxes follow the stored choice.
+    settings.setValue(QStringLiteral("Communication"), QStringLiteral("Scanning"), QStringLiteral("1"));
     window->OpenVarnicFileBuildScreen(fixturePath(QStringLiteral("screen_sample.vsn")));
     EXPECT_FALSE(checkBox(1)->isHidden());
+    settings.setValue(QStringLiteral("Communication"), QStringLiteral("Scanning"), QStringLiteral("0"));
+    window->OpenVarnicFileBuildScreen(fixturePath(QStringLiteral("screen_sample.vsn")));
+    EXPECT_TRUE(checkBox(1)->isHidden());
 }
 
 TEST_F(FrmMainScreenFileTest, ProtocolAndIdFileFollowTheRecordKinds)

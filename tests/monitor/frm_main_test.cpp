@@ -696,6 +696,28 @@ TEST_F(FrmMainTest, OkInTheOptionsWindowAppliesToTheMainWindow)
     EXPECT_TRUE(menuEnabled(QStringLiteral("M_Tools")));
 }
 
+TEST_F(FrmMainTest, ScanCheckBoxesAreShownExactlyWhileScanningBoxIsApplied)
+{
+    start();
+    addLocation(QStringLiteral("Temp"));
+    addLocation(QStringLiteral("Deleted"));
+    hideLocationBoxes(*window, 2);
+    frm_Options& dialog = window->optionsWindow();
+    const auto check = [this](int i) { return !window->RAM_LOC_CHECK[static_cast<size_t>(i)]->isHidden(); };
+
+    action(QStringLiteral("M_options"))->trigger();
+    dialog.ScanningBox->setChecked(true);
+    dialog.cmd_OptionsOk->click();
+    EXPECT_TRUE(check(1));
+    EXPECT_FALSE(check(2));
+
+    action(QStringLiteral("M_options"))->trigger();
+    dialog.ScanningBox->setChecked(false);
+    dialog.cmd_OptionsOk->click();
+    EXPECT_FALSE(check(1));
+    EXPECT_FALSE(check(2));
+}
+
 TEST_F(FrmMainTest, TheAppliedMemoryMapLocksTheMicroprocessorChoice)
 {
     // At start-up the map named in the options is loaded.

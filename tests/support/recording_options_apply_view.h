@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <optional>
+
 // The main window as the options apply sees it, for tests: MicroType, MaxId and the project's
 // first files are set by the test; InitForm and InitLocations are recorded in order.
 class RecordingOptionsApplyView : public OptionsApplyView
@@ -16,9 +18,11 @@ public:
     void InitForm() override { calls.append(QStringLiteral("InitForm")); }
     void InitLocations() override { calls.append(QStringLiteral("InitLocations")); }
     QString firstProjectFile(const QString& categoryKey) const override { return projectFiles.value(categoryKey); }
+    void showScanCheckBoxes(bool shown) override { scanCheckBoxesShown = shown; }
 
     int16_t microType = 0;
     int16_t maxId = 0;
     QMap<QString, QString> projectFiles; // category key ("lst", "ids") -> first file
     QStringList calls;
+    std::optional<bool> scanCheckBoxesShown; // the last state the apply gave the scan check boxes
 };
