@@ -11,6 +11,7 @@
 #include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/recording_monitor_view.h"
 
 #include <QDir>
@@ -34,31 +35,6 @@ QByteArray reply(const char* data)
 {
     return QByteArray("\x04\x05") + "0100" + data + "00" + '\x03';
 }
-
-// Limits the size of files this process may write, so a write past it fails as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
