@@ -46,7 +46,7 @@ public:
 
     SymbolTables& symbols() { return m_symbols; }
     IdDescriptionFile& idDescription() { return m_ids; }
-    // The revision of the loaded ID description file, shown over the specification.
+    // The revision of the loaded ID description file, shown as the caption of the location-kind frame (Frame9).
     void setFrame9Caption(const QString& caption);
 
     // Fills the dialog from location Index, marks its boxes and shows the dialog modally
