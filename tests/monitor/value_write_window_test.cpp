@@ -11,6 +11,7 @@
 #include "tests/support/location_boxes.h"
 #include "tests/support/main_window_fakes.h"
 #include "tests/support/orlex_test_frame.h"
+#include "tests/support/prompted_main.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -26,61 +27,7 @@
 
 namespace {
 
-using Answer = std::function<void(QDialog&)>;
-
-// The main window whose prompts are answered by the test: each prompt shown takes the next
-// scripted answer, which works the prompt's controls as a user would.
-class PromptedMain : public frm_Main
-{
-public:
-    using frm_Main::frm_Main;
-
-    std::deque<Answer> answers;
-    QStringList captions; // of every prompt shown, in order
-
-protected:
-    void showModal(QDialog& dialog) override
-    {
-        captions.append(dialog.windowTitle());
-        dialog.show();
-        if (answers.empty()) {
-            ADD_FAILURE() << "no answer for " << dialog.windowTitle().toStdString();
-        } else {
-            const Answer answer = answers.front();
-            answers.pop_front();
-            answer(dialog);
-        }
-        if (dialog.isVisible()) {
-            ADD_FAILURE() << "the answer left " << dialog.windowTitle().toStdString() << " open";
-            dialog.hide();
-        }
-    }
-};
-
-frm_WriteValue& valuePrompt(QDialog& dialog)
-{
-    auto* prompt = qobject_cast<frm_WriteValue*>(&dialog);
-    EXPECT_NE(prompt, nullptr);
-    return *prompt;
-}
-
-QRadioButton* option(const QWidget& window, const char* group, int index)
-{
-    return window.findChild<QRadioButton*>(indexedName(QString::fromLatin1(group), index));
-}
-
-// Types the answer, chooses the format (-1 leaves it) and presses Write Ok.
-Answer typeValue(const QString& text, int format = -1)
-{
-    return [text, format](QDialog& dialog) {
-        frm_WriteValue& prompt = valuePrompt(dialog);
-        if (format >= 0) {
-            option(prompt, "opt_WriteValueFormat", format)->click();
-        }
-        prompt.txt_WriteValue->setText(text);
-        prompt.cmd_WriteOk->click();
-    };
-}
+using Answer = PromptAnswer;
 
 Answer pressButton(const char* name)
 {
@@ -96,7 +43,7 @@ Answer multipleWrite(const QString& count, bool values = true)
 {
     return [count, values](QDialog& dialog) {
         frm_WriteValue& prompt = valuePrompt(dialog);
-        option(prompt, "Option1", 1)->click();
+        promptOption(prompt, "Option1", 1)->click();
         prompt.Text1->setText(count);
         if (values) {
             prompt.Values->click();
@@ -379,7 +326,7 @@ TEST_F(ValueWriteWindowTest, AModbusGroupWriteSendsTheRowsAndReadsTheGroupBack)
     const Answer cancelMultiple = [](QDialog& dialog) {
         frm_WriteValue& prompt = valuePrompt(dialog);
         EXPECT_EQ(prompt.Text1->text(), QStringLiteral("2"));
-        option(prompt, "Option1", 1)->click();
+        promptOption(prompt, "Option1", 1)->click();
         prompt.cmd_WriteCancel->click();
     };
     writeFromBox(1, {cancelMultiple});
@@ -399,7 +346,7 @@ TEST_F(ValueWriteWindowTest, MultipleWriteNeedsRowsOfThisWriteAndModbus)
     const auto multipleWithAnswer = [](const QString& count) -> Answer {
         return [count](QDialog& dialog) {
             frm_WriteValue& prompt = valuePrompt(dialog);
-            option(prompt, "Option1", 1)->click();
+            promptOption(prompt, "Option1", 1)->click();
             prompt.Text1->setText(count);
             prompt.txt_WriteValue->setText(QStringLiteral("5"));
             prompt.cmd_WriteOk->click();
@@ -511,7 +458,7 @@ TEST_F(ValueWriteWindowTest, TheCloseBoxUnloadsThePromptAndWritesNothing)
     startPolling();
     const Answer closeMultiple = [](QDialog& dialog) {
         frm_WriteValue& prompt = valuePrompt(dialog);
-        option(prompt, "Option1", 1)->click();
+        promptOption(prompt, "Option1", 1)->click();
         prompt.Text1->setText(QStringLiteral("3"));
         prompt.close();
     };
