@@ -6,7 +6,6 @@
 #include "platform/qt_printing.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_settings_store.h"
-#include "protocol/poll_engine.h"
 
 namespace {
 
@@ -62,13 +61,7 @@ Application::Application(const Services& services)
     window.menuServices.launcher = &m_launcher;
     window.menuServices.printing = &m_printing;
 
-    PollEngine& engine = window.engine();
-    m_varnic = std::make_unique<VarnicDriver>(engine);
-    m_orlex = std::make_unique<OrlexDriver>(engine, m_settings);
-    m_modbus = std::make_unique<ModbusDriver>(engine, m_replyGap);
-    engine.setDriver(kProtocolVarnic, m_varnic.get());
-    engine.setDriver(kProtocolOrlex, m_orlex.get());
-    engine.setDriver(kProtocolModbus, m_modbus.get());
+    m_drivers = std::make_unique<ProtocolDrivers>(window.engine(), m_settings, m_replyGap);
 }
 
 Application::Application()

@@ -8,9 +8,7 @@
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"
 #include "protocol/comm_log_file.h"
-#include "protocol/modbus_driver.h"
-#include "protocol/orlex_driver.h"
-#include "protocol/varnic_driver.h"
+#include "protocol/protocol_drivers.h"
 
 #include <functional>
 #include <memory>
@@ -80,7 +78,5 @@ private:
     std::unique_ptr<frm_Main> m_window;
     // The drivers use the window's polling engine: they are made after it and go before it.
     QtTimer m_replyGap;
-    std::unique_ptr<VarnicDriver> m_varnic;
-    std::unique_ptr<OrlexDriver> m_orlex;
-    std::unique_ptr<ModbusDriver> m_modbus;
+    std::unique_ptr<ProtocolDrivers> m_drivers;
 };

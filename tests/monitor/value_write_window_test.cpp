@@ -4,10 +4,8 @@
 #include "locations/options.h"
 #include "monitor/frm_main.h"
 #include "platform/make_control.h"
-#include "protocol/modbus_driver.h"
-#include "protocol/orlex_driver.h"
 #include "protocol/poll_engine.h"
-#include "protocol/varnic_driver.h"
+#include "protocol/protocol_drivers.h"
 #include "tests/support/location_boxes.h"
 #include "tests/support/main_window_fakes.h"
 #include "tests/support/orlex_test_frame.h"
@@ -72,18 +70,10 @@ protected:
         if (window != nullptr) {
             window->engine().Stop();
         }
-        modbus.reset();
-        orlex.reset();
-        varnic.reset();
+        drivers.reset();
         window.reset();
         window = std::make_unique<PromptedMain>(services());
-        PollEngine& engine = window->engine();
-        varnic = std::make_unique<VarnicDriver>(engine);
-        orlex = std::make_unique<OrlexDriver>(engine, settings);
-        modbus = std::make_unique<ModbusDriver>(engine, gap);
-        engine.setDriver(kProtocolVarnic, varnic.get());
-        engine.setDriver(kProtocolOrlex, orlex.get());
-        engine.setDriver(kProtocolModbus, modbus.get());
+        drivers = std::make_unique<ProtocolDrivers>(window->engine(), settings, gap);
         options.opt_Protocol = protocol;
         options.opt_Baudrate = 5;
     }
@@ -145,9 +135,7 @@ protected:
 
     FakeTimer gap;
     std::unique_ptr<PromptedMain> window;
-    std::unique_ptr<VarnicDriver> varnic;
-    std::unique_ptr<OrlexDriver> orlex;
-    std::unique_ptr<ModbusDriver> modbus;
+    std::unique_ptr<ProtocolDrivers> drivers;
 };
 
 TEST_F(ValueWriteWindowTest, ADoubleClickWhileCommunicationIsStoppedDoesNothing)
@@ -308,7 +296,7 @@ TEST_F(ValueWriteWindowTest, AModbusGroupWriteSendsTheRowsAndReadsTheGroupBack)
     writeFromBox(1, {multipleWrite(QStringLiteral("2")), fillRows});
     EXPECT_EQ(window->captions.last(), QStringLiteral("Multiple Registers"));
     EXPECT_EQ(names, (QStringList{QStringLiteral("Flow"), QStringLiteral("Return")}));
-    EXPECT_EQ(modbus->Function_code, 16);
+    EXPECT_EQ(drivers->modbus.Function_code, 16);
     EXPECT_EQ(show(comm.lastWritten()), "01 10 00 10 00 02 04 00 01 00 02 22 A2");
     expectPollingResumed();
 
@@ -385,7 +373,7 @@ TEST_F(ValueWriteWindowTest, ABitIsOneValueWhateverTheValuePromptChoseLast)
     writeFromBox(1, {multipleWrite(QStringLiteral("1")), oneRow});
     ASSERT_EQ(show(comm.lastWritten()).substr(0, 5), "01 10");
     writeFromBox(2, {pressButton("cmd_Ok")});
-    EXPECT_EQ(modbus->Function_code, 6);
+    EXPECT_EQ(drivers->modbus.Function_code, 6);
     EXPECT_EQ(show(comm.lastWritten()), "01 06 00 11 00 07 98 0D");
 }
 
