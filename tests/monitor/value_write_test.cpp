@@ -1,6 +1,7 @@
 #include "monitor/value_write.h"
 #include "protocol/modbus_driver.h"
 #include "protocol/orlex_driver.h"
+#include "protocol/protocol_drivers.h"
 #include "protocol/varnic_driver.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
@@ -154,13 +155,8 @@ class ValueWriteTest : public ::testing::Test
 {
 protected:
     ValueWriteTest()
-        : varnic(rig.engine)
-        , orlex(rig.engine, settings)
-        , modbus(rig.engine, gap)
+        : drivers(rig.engine, settings, gap)
     {
-        rig.engine.setDriver(kProtocolVarnic, &varnic);
-        rig.engine.setDriver(kProtocolOrlex, &orlex);
-        rig.engine.setDriver(kProtocolModbus, &modbus);
         settings.setValue(QStringLiteral("PageWriteCodes"), QStringLiteral("F1"), QStringLiteral("4321"));
     }
 
@@ -195,9 +191,9 @@ protected:
     PollRig<FakeSerialLine, FakeTimer> rig;
     MemorySettingsStore settings;
     FakeTimer gap;
-    VarnicDriver varnic;
-    OrlexDriver orlex;
-    ModbusDriver modbus;
+    ProtocolDrivers drivers;
+    OrlexDriver& orlex = drivers.orlex;
+    ModbusDriver& modbus = drivers.modbus;
 };
 
 TEST_F(ValueWriteTest, AVarnicByteWriteSendsItsFrameAndReadsTheLocationBack)

@@ -4,13 +4,12 @@
 #include "locations/options.h"
 #include "monitor/frm_main.h"
 #include "platform/make_control.h"
-#include "protocol/modbus_driver.h"
-#include "protocol/orlex_driver.h"
 #include "protocol/poll_engine.h"
-#include "protocol/varnic_driver.h"
+#include "protocol/protocol_drivers.h"
 #include "tests/support/location_boxes.h"
 #include "tests/support/main_window_fakes.h"
 #include "tests/support/orlex_test_frame.h"
+#include "tests/support/prompted_main.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -26,61 +25,7 @@
 
 namespace {
 
-using Answer = std::function<void(QDialog&)>;
-
-// The main window whose prompts are answered by the test: each prompt shown takes the next
-// scripted answer, which works the prompt's controls as a user would.
-class PromptedMain : public frm_Main
-{
-public:
-    using frm_Main::frm_Main;
-
-    std::deque<Answer> answers;
-    QStringList captions; // of every prompt shown, in order
-
-protected:
-    void showModal(QDialog& dialog) override
-    {
-        captions.append(dialog.windowTitle());
-        dialog.show();
-        if (answers.empty()) {
-            ADD_FAILURE() << "no answer for " << dialog.windowTitle().toStdString();
-        } else {
-            const Answer answer = answers.front();
-            answers.pop_front();
-            answer(dialog);
-        }
-        if (dialog.isVisible()) {
-            ADD_FAILURE() << "the answer left " << dialog.windowTitle().toStdString() << " open";
-            dialog.hide();
-        }
-    }
-};
-
-frm_WriteValue& valuePrompt(QDialog& dialog)
-{
-    auto* prompt = qobject_cast<frm_WriteValue*>(&dialog);
-    EXPECT_NE(prompt, nullptr);
-    return *prompt;
-}
-
-QRadioButton* option(const QWidget& window, const char* group, int index)
-{
-    return window.findChild<QRadioButton*>(indexedName(QString::fromLatin1(group), index));
-}
-
-// Types the answer, chooses the format (-1 leaves it) and presses Write Ok.
-Answer typeValue(const QString& text, int format = -1)
-{
-    return [text, format](QDialog& dialog) {
-        frm_WriteValue& prompt = valuePrompt(dialog);
-        if (format >= 0) {
-            option(prompt, "opt_WriteValueFormat", format)->click();
-        }
-        prompt.txt_WriteValue->setText(text);
-        prompt.cmd_WriteOk->click();
-    };
-}
+using Answer = PromptAnswer;
 
 Answer pressButton(const char* name)
 {
@@ -96,7 +41,7 @@ Answer multipleWrite(const QString& count, bool values = true)
 {
     return [count, values](QDialog& dialog) {
         frm_WriteValue& prompt = valuePrompt(dialog);
-        option(prompt, "Option1", 1)->click();
+        promptOption(prompt, "Option1", 1)->click();
         prompt.Text1->setText(count);
         if (values) {
             prompt.Values->click();
@@ -125,18 +70,10 @@ protected:
         if (window != nullptr) {
             window->engine().Stop();
         }
-        modbus.reset();
-        orlex.reset();
-        varnic.reset();
+        drivers.reset();
         window.reset();
         window = std::make_unique<PromptedMain>(services());
-        PollEngine& engine = window->engine();
-        varnic = std::make_unique<VarnicDriver>(engine);
-        orlex = std::make_unique<OrlexDriver>(engine, settings);
-        modbus = std::make_unique<ModbusDriver>(engine, gap);
-        engine.setDriver(kProtocolVarnic, varnic.get());
-        engine.setDriver(kProtocolOrlex, orlex.get());
-        engine.setDriver(kProtocolModbus, modbus.get());
+        drivers = std::make_unique<ProtocolDrivers>(window->engine(), settings, gap);
         options.opt_Protocol = protocol;
         options.opt_Baudrate = 5;
     }
@@ -198,9 +135,7 @@ protected:
 
     FakeTimer gap;
     std::unique_ptr<PromptedMain> window;
-    std::unique_ptr<VarnicDriver> varnic;
-    std::unique_ptr<OrlexDriver> orlex;
-    std::unique_ptr<ModbusDriver> modbus;
+    std::unique_ptr<ProtocolDrivers> drivers;
 };
 
 TEST_F(ValueWriteWindowTest, ADoubleClickWhileCommunicationIsStoppedDoesNothing)
@@ -361,7 +296,7 @@ TEST_F(ValueWriteWindowTest, AModbusGroupWriteSendsTheRowsAndReadsTheGroupBack)
     writeFromBox(1, {multipleWrite(QStringLiteral("2")), fillRows});
     EXPECT_EQ(window->captions.last(), QStringLiteral("Multiple Registers"));
     EXPECT_EQ(names, (QStringList{QStringLiteral("Flow"), QStringLiteral("Return")}));
-    EXPECT_EQ(modbus->Function_code, 16);
+    EXPECT_EQ(drivers->modbus.Function_code, 16);
     EXPECT_EQ(show(comm.lastWritten()), "01 10 00 10 00 02 04 00 01 00 02 22 A2");
     expectPollingResumed();
 
@@ -379,7 +314,7 @@ TEST_F(ValueWriteWindowTest, AModbusGroupWriteSendsTheRowsAndReadsTheGroupBack)
     const Answer cancelMultiple = [](QDialog& dialog) {
         frm_WriteValue& prompt = valuePrompt(dialog);
         EXPECT_EQ(prompt.Text1->text(), QStringLiteral("2"));
-        option(prompt, "Option1", 1)->click();
+        promptOption(prompt, "Option1", 1)->click();
         prompt.cmd_WriteCancel->click();
     };
     writeFromBox(1, {cancelMultiple});
@@ -399,7 +334,7 @@ TEST_F(ValueWriteWindowTest, MultipleWriteNeedsRowsOfThisWriteAndModbus)
     const auto multipleWithAnswer = [](const QString& count) -> Answer {
         return [count](QDialog& dialog) {
             frm_WriteValue& prompt = valuePrompt(dialog);
-            option(prompt, "Option1", 1)->click();
+            promptOption(prompt, "Option1", 1)->click();
             prompt.Text1->setText(count);
             prompt.txt_WriteValue->setText(QStringLiteral("5"));
             prompt.cmd_WriteOk->click();
@@ -438,7 +373,7 @@ TEST_F(ValueWriteWindowTest, ABitIsOneValueWhateverTheValuePromptChoseLast)
     writeFromBox(1, {multipleWrite(QStringLiteral("1")), oneRow});
     ASSERT_EQ(show(comm.lastWritten()).substr(0, 5), "01 10");
     writeFromBox(2, {pressButton("cmd_Ok")});
-    EXPECT_EQ(modbus->Function_code, 6);
+    EXPECT_EQ(drivers->modbus.Function_code, 6);
     EXPECT_EQ(show(comm.lastWritten()), "01 06 00 11 00 07 98 0D");
 }
 
@@ -511,7 +446,7 @@ TEST_F(ValueWriteWindowTest, TheCloseBoxUnloadsThePromptAndWritesNothing)
     startPolling();
     const Answer closeMultiple = [](QDialog& dialog) {
         frm_WriteValue& prompt = valuePrompt(dialog);
-        option(prompt, "Option1", 1)->click();
+        promptOption(prompt, "Option1", 1)->click();
         prompt.Text1->setText(QStringLiteral("3"));
         prompt.close();
     };

@@ -1,0 +1,14 @@
+#include "protocol/protocol_drivers.h"
+
+#include "locations/options.h"
+#include "protocol/poll_engine.h"
+
+ProtocolDrivers::ProtocolDrivers(PollEngine& engine, const SettingsStore& settings, Timer& modbusReplyGap)
+    : varnic(engine)
+    , orlex(engine, settings)
+    , modbus(engine, modbusReplyGap)
+{
+    engine.setDriver(kProtocolVarnic, &varnic);
+    engine.setDriver(kProtocolOrlex, &orlex);
+    engine.setDriver(kProtocolModbus, &modbus);
+}
