@@ -6,6 +6,7 @@
 #include "platform/conversions.h"
 #include "protocol/modbus_driver.h"
 #include "protocol/orlex_driver.h"
+#include "protocol/orlex_frame.h"
 #include "protocol/varnic_driver.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
@@ -218,8 +219,11 @@ QMap<int, QSet<QString>> validTexts(Rig& rig, Protocol& protocol, int cycles)
         for (int t = 0; t < cycles * (rig.table.MaxId + 1); ++t) {
             rig.comm.clearWritten();
             rig.tick.fire();
-            if (!rig.comm.written().isEmpty()) {
-                rig.comm.feed(protocol.validReply(value));
+            // A reply may be followed by a frame of the same exchange (the high byte of a word).
+            for (int frames = 0; frames < 3 && !rig.comm.written().isEmpty(); ++frames) {
+                const QByteArray reply = protocol.validReply(value);
+                rig.comm.clearWritten();
+                rig.comm.feed(reply);
             }
             protocol.fireOwnTimers();
         }
@@ -322,12 +326,25 @@ public:
         addMemory(3, "F1A0", 4, 0); // signed word, decimal
         addMemory(4, "F1A2", 1, 2); // byte, binary
         addClass(5, 3, "0020", 2, 0, 0).BitAddress = 3; // bit of the word
+        // Continuous writes: a class word, and a memory word sent as two byte frames.
+        addClass(6, 1, "0030", 2, 3, 1).ScanControl = 2;
+        m_rig.table[6].Value = 0x0055;
+        addMemory(7, "F1A4", 3, 1);
+        m_rig.table[7].ScanControl = 2;
+        m_rig.table[7].Value = 0x1234;
+        m_settings.setValue(QStringLiteral("PageWriteCodes"), QStringLiteral("F1"), QStringLiteral("4321"));
         m_texts = validTexts(rig, *this, 2);
     }
 
     QByteArray validReply(uint16_t value) override
     {
         const LocationRecord& r = m_rig.table[m_rig.engine.MsgPointer];
+        if (m_rig.engine.write_message) {
+            // The acknowledge repeats the write's fields.
+            const QByteArray written = m_rig.comm.lastWritten();
+            return orlexTestFrame(
+                static_cast<uint8_t>(kKindWriteAck | (written.size() > 1 ? written[1] & 7 : 0)), written.mid(2, 9));
+        }
         if (r.Specification == 0) {
             return orlexTestFrame(0x17, r.Slave.toLatin1() + "FFAB" + hex4(value));
         }
@@ -405,12 +422,20 @@ public:
         LocationRecord& low = addModbusLocation(rig.table, rig.view, 5, "&H03", "0030");
         low.SelectByte = 1;
         low.Representation = 2;
+        // A continuous write of one register.
+        LocationRecord& written = addModbusLocation(rig.table, rig.view, 6, "&H06", "0040");
+        written.ScanControl = 2;
+        written.Value = 0x0055;
         m_texts = validTexts(rig, *this, 2);
     }
 
     QByteArray validReply(uint16_t value) override
     {
         const LocationRecord& r = m_rig.table[m_rig.engine.MsgPointer];
+        if (m_rig.engine.write_message) {
+            // The acknowledge of a write of one register repeats the request.
+            return m_rig.comm.lastWritten();
+        }
         QByteArray frame;
         frame.append(char(1));
         frame.append(static_cast<char>(leadingNumber(r.ModbusFunction)));
