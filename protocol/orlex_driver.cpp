@@ -205,6 +205,12 @@ void OrlexDriver::Kerru3_Protocol()
 void OrlexDriver::Kerru3SlaveResponse()
 {
     PollEngine& e = m_engine;
+    if (e.message_received) {
+        // No request is outstanding: a frame that comes now (a late acknowledge after a damaged
+        // one, noise) answers no location and must not be decoded into one.
+        e.Comm().readAll();
+        return;
+    }
     e.tmr_noresponse().setEnabled(false);
     e.tmr_MsgTimeout().setEnabled(false);
     const QByteArray rMsg = e.Comm().readAll().left(kOrlexFrameLength);

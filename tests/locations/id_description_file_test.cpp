@@ -1,4 +1,5 @@
 #include "locations/id_description_file.h"
+#include "tests/support/file_mutations.h"
 #include "tests/support/recording_symbol_tables_view.h"
 #include "tests/support/test_util.h"
 
@@ -160,4 +161,38 @@ TEST(IdDescriptionFileTest, ThreeHundredAndOneItemsLoadAndOneMoreEmptiesTheTable
     ids.ReadIDItems(itemsFile(dir, 302));
     expectEmpty(ids);
     EXPECT_EQ(ids.IDRevision(), QStringLiteral("Rev 9"));
+}
+
+TEST(IdDescriptionFileTest, DamagedFilesLoadWholeItemsOrNone)
+{
+    QTemporaryDir dir;
+    RecordingSymbolTablesView view;
+    IdDescriptionFile ids(view);
+    const QString original = fixturePath(QStringLiteral("sample_crlf.ids"));
+    ids.ReadIDItems(original);
+    const QStringList whole = itemTexts(ids);
+    ASSERT_FALSE(whole.isEmpty());
+    FileMutator mutator;
+    for (int c = 0; c < 300; ++c) {
+        std::string what;
+        const QByteArray bytes = mutator.mutate(readFileBytes(original), what);
+        SCOPED_TRACE("seed " + std::to_string(FileMutator::kSeed) + " case " + std::to_string(c) + ": " + what);
+        const QString damaged = dir.filePath(QStringLiteral("damaged.ids"));
+        ASSERT_TRUE(writeFileBytes(damaged, bytes));
+        ids.ReadIDItems(damaged);
+        if (ids.IDItemCount() == 0) {
+            expectEmpty(ids);
+        } else {
+            ASSERT_EQ(ids.IDItems().size(), static_cast<size_t>(ids.IDItemCount()));
+            for (const IDItem& item : ids.IDItems()) {
+                EXPECT_GE(item.ID, 0);
+                EXPECT_LE(item.ID, 0xFFFF);
+                EXPECT_GE(item.ByteSel, 0);
+                EXPECT_LE(item.ByteSel, 2);
+            }
+        }
+        // Nothing of a damaged file stays behind once the good file is read again.
+        ids.ReadIDItems(original);
+        ASSERT_EQ(itemTexts(ids), whole);
+    }
 }

@@ -1,4 +1,5 @@
 #include "locations/symbol_tables.h"
+#include "tests/support/file_mutations.h"
 #include "tests/support/recording_symbol_tables_view.h"
 #include "tests/support/test_util.h"
 
@@ -297,5 +298,51 @@ TEST(SymbolTablesTest, NameWithElementCountGivesTheElementAddress)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(
             tables.GetOmbryLstByteAddress(QString::fromLatin1(c.label), c.storageType), QString::fromLatin1(c.address));
+    }
+}
+
+TEST(SymbolTablesTest, DamagedMapsLoadConsistentTablesAndLeaveNothingBehind)
+{
+    QTemporaryDir dir;
+    const QStringList fixtures{QStringLiteral("atmega_crlf.map"), QStringLiteral("xmega_lf.map"),
+        QStringLiteral("nec_crlf.lst"), QStringLiteral("nec_lf.lst")};
+    FileMutator mutator;
+    for (int c = 0; c < 300; ++c) {
+        const QString fixture = fixtures.at(c % fixtures.size());
+        std::string what;
+        const QByteArray bytes = mutator.mutate(readFileBytes(fixturePath(fixture)), what);
+        SCOPED_TRACE("seed " + std::to_string(FileMutator::kSeed) + " case " + std::to_string(c) + " " +
+            fixture.toStdString() + ": " + what);
+        // The damaged file keeps the fixture's extension, so the same reader takes it.
+        const QString damaged = dir.filePath(QStringLiteral("damaged.") + fixture.section(u'.', -1));
+        ASSERT_TRUE(writeFileBytes(damaged, bytes));
+        RecordingSymbolTablesView view;
+        SymbolTables tables(view);
+        tables.LoadClass7(damaged);
+        ASSERT_LE(tables.FirstFreeAtmelByteAdr(), static_cast<int32_t>(tables.AtmelSymbols().size()));
+        ASSERT_LE(tables.BitSymCount(), static_cast<int32_t>(tables.BitSyms().size()));
+        ASSERT_LE(tables.FirstFreeByteAdr(), static_cast<int32_t>(tables.ByteSyms().size()));
+        // Every loaded name can be looked up, also with an element count.
+        for (int i = 0; i < tables.FirstFreeAtmelByteAdr(); ++i) {
+            const QString& name = tables.AtmelSymbols().at(static_cast<size_t>(i)).Name;
+            tables.GetOmbryLstByteAddress(name, 3);
+            tables.GetOmbryLstByteAddress(name + QStringLiteral("+99999"), 4);
+            tables.GetElementSize(i);
+        }
+        for (int i = 0; i < tables.BitSymCount(); ++i) {
+            tables.GetNECLstBitAddress(tables.BitSyms().at(static_cast<size_t>(i)).Name);
+        }
+        for (int i = 0; i < tables.FirstFreeByteAdr(); ++i) {
+            tables.GetNECLstByteAddress(tables.ByteSyms().at(static_cast<size_t>(i)).Name);
+        }
+        // Reading the good file afterwards gives what a fresh read gives.
+        RecordingSymbolTablesView freshView;
+        SymbolTables fresh(freshView);
+        fresh.LoadClass7(fixturePath(fixture));
+        tables.LoadClass7(fixturePath(fixture));
+        EXPECT_EQ(symbolTexts(tables), symbolTexts(fresh));
+        EXPECT_EQ(necTexts(tables.BitSyms(), tables.BitSymCount()), necTexts(fresh.BitSyms(), fresh.BitSymCount()));
+        EXPECT_EQ(necTexts(tables.ByteSyms(), tables.FirstFreeByteAdr()),
+            necTexts(fresh.ByteSyms(), fresh.FirstFreeByteAdr()));
     }
 }

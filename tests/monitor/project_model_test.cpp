@@ -5,6 +5,7 @@
 #include "platform/text_file.h"
 #include "tests/support/fake_file_dialogs.h"
 #include "tests/support/fake_prompts.h"
+#include "tests/support/file_mutations.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/recording_symbol_tables_view.h"
 #include "tests/support/test_util.h"
@@ -727,3 +728,39 @@ TEST_F(ProjectModelTest, DoubleClickOnAMissingFileSaysItDoesNotExist)
 }
 
 } // namespace
+
+TEST_F(ProjectModelTest, DamagedProjectFilesAreRefusedWholeOrReadBackTheSame)
+{
+    const QString original = writeProject(QStringLiteral("job.prj"),
+        kEmptyProjectLines +
+            QStringList{u'"' + fixturePath(QStringLiteral("sample_crlf.ids")) + u'"',
+                QStringLiteral("\"C:\\j\\b.vsn\""), QStringLiteral("\"C:\\j\\p.par\""),
+                u'"' + fixturePath(QStringLiteral("nec_crlf.lst")) + u'"', QStringLiteral("\"C:\\j\\t.grp\""),
+                QStringLiteral("\"C:\\j\\e.erc\""), QStringLiteral("\"C:\\j,k\\a.vsn\"")});
+    const QByteArray originalBytes = fileBytes(original);
+    FileMutator mutator;
+    int refused = 0;
+    for (int c = 0; c < 300; ++c) {
+        std::string what;
+        const QByteArray bytes = mutator.mutate(originalBytes, what);
+        SCOPED_TRACE("seed " + std::to_string(FileMutator::kSeed) + " case " + std::to_string(c) + ": " + what);
+        const QString damaged = path(QStringLiteral("damaged.prj"));
+        ASSERT_TRUE(writeFileBytes(damaged, bytes));
+        prompts.clear();
+        if (!project.ReadProject(damaged)) {
+            ++refused;
+            EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Can not read project file."));
+            EXPECT_EQ(fileCount(), 0);
+            EXPECT_EQ(project.rootText(), kUnnamedProject);
+            continue;
+        }
+        const QStringList lines = project.projectFileLines();
+        ASSERT_EQ(project.writeProjectFile(path(QStringLiteral("copy.prj"))), 0);
+        ASSERT_TRUE(project.ReadProject(path(QStringLiteral("copy.prj"))));
+        EXPECT_EQ(project.projectFileLines(), lines);
+        // Reading never writes the file it reads.
+        EXPECT_EQ(fileBytes(damaged), bytes);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, 300);
+}

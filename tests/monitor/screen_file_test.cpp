@@ -1,5 +1,6 @@
 #include "monitor/screen_file.h"
 #include "platform/conversions.h"
+#include "tests/support/file_mutations.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_util.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -308,4 +311,35 @@ TEST(ScreenFileTest, ProposesAVsnNameForSaveAs)
         SCOPED_TRACE(c.last);
         EXPECT_EQ(ScreenFile::proposedSaveName(QString::fromLatin1(c.last)), QString::fromLatin1(c.proposed));
     }
+}
+
+TEST(ScreenFileTest, DamagedFilesGiveAnErrorNumberOrContentThatSavesAndReadsBackTheSame)
+{
+    const QStringList fixtures{QStringLiteral("screen_sample.vsn"), QStringLiteral("screen_golden.vsn")};
+    FileMutator mutator;
+    int failures = 0;
+    for (int c = 0; c < 600; ++c) {
+        const QString fixture = fixtures.at(c % fixtures.size());
+        std::string what;
+        const QByteArray bytes = mutator.mutate(readFileBytes(fixturePath(fixture)), what);
+        SCOPED_TRACE("seed " + std::to_string(FileMutator::kSeed) + " case " + std::to_string(c) + " " +
+            fixture.toStdString() + ": " + what);
+        const ScreenFileReadResult read = ScreenFile::parse(bytes);
+        EXPECT_LE(read.content.locations.size(), static_cast<size_t>(kMaxScreenLocations));
+        if (!read.ok()) {
+            const int known[] = {ErrTypeMismatch, ErrOverflow, ErrInputPastEndOfFile, ErrSubscriptOutOfRange};
+            EXPECT_NE(std::find(std::begin(known), std::end(known), read.error), std::end(known)) << read.error;
+            ++failures;
+            continue;
+        }
+        // What was read is whole: saved and read again it is the same screen.
+        const QByteArray saved = ScreenFile::serialize(read.content);
+        const ScreenFileReadResult again = ScreenFile::parse(saved);
+        ASSERT_TRUE(again.ok()) << again.error;
+        EXPECT_EQ(again.protocolKind, read.protocolKind);
+        ASSERT_EQ(ScreenFile::serialize(again.content), saved);
+    }
+    // Both outcomes were exercised.
+    EXPECT_GT(failures, 0);
+    EXPECT_LT(failures, 600);
 }

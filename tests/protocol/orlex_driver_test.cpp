@@ -584,6 +584,28 @@ TEST_F(OrlexDriverTest, AContinuousMemoryWordWritesItsOwnValueInTwoFrames)
     EXPECT_FALSE(engine.write_message);
 }
 
+TEST_F(OrlexDriverTest, AFrameThatComesWhenNoRequestIsOutstandingIsDropped)
+{
+    LocationRecord& w = addMemory(1, QStringLiteral("W"), QStringLiteral("F1A0"), 3);
+    w.ScanControl = 2;
+    w.Value = 0x1234;
+    start();
+    EXPECT_EQ(poll(), frame(0x87, "04321A034"));
+    // Noise in place of the acknowledge ends the exchange; the real acknowledge comes late.
+    comm.feed(QByteArray(16, 'x'));
+    ASSERT_TRUE(engine.message_received);
+    view.clearValueLog();
+    comm.feed(frame(0x97, "04321A034"));
+    EXPECT_TRUE(view.valueLog().isEmpty());
+    EXPECT_EQ(w.Value, 0x1234);
+    // The next round writes the location's own value again, not one read from the late frame.
+    EXPECT_EQ(poll(), QByteArray()); // location 0, the hidden template
+    EXPECT_EQ(poll(), frame(0x87, "04321A034"));
+    comm.clearWritten();
+    comm.feed(frame(0x97, "04321A034"));
+    EXPECT_EQ(comm.written(), QList<QByteArray>{frame(0x87, "04321A112")});
+}
+
 TEST_F(OrlexDriverTest, AContinuousClassWritePlacesItsByteAsASingleWriteDoes)
 {
     LocationRecord& c = addClass(1, QStringLiteral("C"), 1, QStringLiteral("0001"), 0);

@@ -2,6 +2,7 @@
 #include "platform/text_file.h"
 #include "protocol/shared_helpers.h"
 #include "tests/support/fake_prompts.h"
+#include "tests/support/file_mutations.h"
 #include "tests/support/test_util.h"
 
 #include <QTemporaryDir>
@@ -237,4 +238,29 @@ TEST_F(ErrorTextTableTest, AnIdPathTooShortToCarryAnExtensionIsAnError)
     table.LoadErrorTexts();
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Error : 5 Invalid procedure call or argument"));
+}
+
+TEST_F(ErrorTextTableTest, DamagedFilesGiveAtMostOneBoxAndTextsOfTheirOwnLines)
+{
+    const QString damaged = dir.filePath(QStringLiteral("damaged.erc"));
+    FileMutator mutator;
+    for (int c = 0; c < 300; ++c) {
+        std::string what;
+        const QByteArray bytes = mutator.mutate(readFileBytes(fixturePath(QStringLiteral("controller.erc"))), what);
+        SCOPED_TRACE("seed " + std::to_string(FileMutator::kSeed) + " case " + std::to_string(c) + ": " + what);
+        ASSERT_TRUE(writeFileBytes(damaged, bytes));
+        prompts.clear();
+        ErrorTextTable table(options, prompts, [&damaged] { return damaged; });
+        table.LoadErrorTexts();
+        ASSERT_LE(prompts.boxes().size(), 1);
+        if (!prompts.boxes().isEmpty()) {
+            EXPECT_TRUE(prompts.lastMessage().text.startsWith(QStringLiteral("Error : ")));
+        }
+        // Every text stored is the description part of one line of the file.
+        const QString content = QString::fromLatin1(bytes);
+        for (int code = 0; code < 256; ++code) {
+            const QString& text = table.ErrorTexts(static_cast<uint8_t>(code));
+            EXPECT_TRUE(text.isEmpty() || content.contains(text)) << code;
+        }
+    }
 }

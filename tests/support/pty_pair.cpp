@@ -51,6 +51,14 @@ PtyPair::~PtyPair()
     }
 }
 
+void PtyPair::closeMaster()
+{
+    if (m_master >= 0) {
+        ::close(m_master);
+        m_master = -1;
+    }
+}
+
 void PtyPair::mapPort(SettingsStore& settings, int comNumber) const
 {
     settings.setValue(QStringLiteral("Ports"), QStringLiteral("COM") + QString::number(comNumber), m_path);

@@ -25,6 +25,8 @@ public:
     // Reads what the program wrote: until `count` bytes have come or `timeoutMs` has passed,
     // processing Qt events meanwhile so the program side can run.
     QByteArray readFromProgram(int count, int timeoutMs = 2000);
+    // Closes the master side, as when the adapter is pulled: the terminal side hangs up.
+    void closeMaster();
 
 private:
     int m_master = -1;
