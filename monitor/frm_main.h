@@ -94,7 +94,6 @@ public:
     QString GraphicFile;
     QString SlaveAddress;
     int16_t MicroType = 0; // 0 ATMega, 1 XMega, 2 NEC, 3 Renesas
-    bool building = false; // Modbus request state
     // DragX, DragY, DragIndex and NumTextLabels are those of screenLayout().
 
     LocationTable& table() { return m_table; }
