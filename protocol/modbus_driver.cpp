@@ -231,9 +231,7 @@ void ModbusDriver::Modbus_Protocol()
         if (e.MsgPointer > maxId) {
             // The highest location was not answered or not polled: the cycle ends here, and
             // the spreadsheet row moves on so the next cycle does not write over this one.
-            e.MsgPointer = 0;
-            ++e.DDERowCounter;
-            e.log().endLine();
+            e.endCycle();
         }
         if (e.MsgPointer == start) {
             e.MsgPointer = 0;
@@ -423,9 +421,7 @@ void ModbusDriver::showRegisters(const QByteArray& reply)
         e.log().appendValue(i, shown);
         e.log().pokeValue(i, e.DDERowCounter, e.view().nameText(i), shown);
         if (i >= table.MaxId) {
-            e.MsgPointer = 0;
-            ++e.DDERowCounter;
-            e.log().endLine();
+            e.endCycle();
             break;
         }
     }

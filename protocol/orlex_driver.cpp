@@ -133,11 +133,7 @@ void OrlexDriver::Kerru3_Protocol()
         if (e.MsgPointer > table.MaxId) {
             // The highest location was not answered or not polled: the cycle ends here, and
             // the spreadsheet row moves on so the next cycle does not write over this one.
-            e.MsgPointer = 0;
-            ++e.DDERowCounter;
-            if (e.log().filelogging()) {
-                e.log().endLine();
-            }
+            e.endCycle();
         }
         if (e.MsgPointer == start || steps > kLocationTableSize) {
             e.MsgPointer = 0;
@@ -244,11 +240,7 @@ void OrlexDriver::Kerru3SlaveResponse()
     }
     showDecodedValue(index, rMsg);
     if (e.MsgPointer >= e.table().MaxId) {
-        e.MsgPointer = 0;
-        ++e.DDERowCounter;
-        if (e.log().filelogging()) {
-            e.log().endLine();
-        }
+        e.endCycle();
     }
     e.endExchange();
 }

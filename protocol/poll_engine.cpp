@@ -308,6 +308,13 @@ void PollEngine::endExchange()
     write_message = false;
 }
 
+void PollEngine::endCycle()
+{
+    MsgPointer = 0;
+    ++DDERowCounter;
+    m_s.log.endLine();
+}
+
 void PollEngine::resetDrivers()
 {
     for (ProtocolDriver* driver : m_drivers) {

@@ -70,6 +70,9 @@ public:
 
     // Ends the exchange of the current reply: the next tick may send.
     void endExchange();
+    // Ends a polling cycle: the next request starts again at location 0, the spreadsheet row
+    // moves on so no row is written twice, and the log file gets its line end.
+    void endCycle();
 
     // Services for the drivers.
     SerialLine& Comm() const { return m_s.Comm; }
