@@ -262,14 +262,9 @@ void ModbusDriver::Modbus_Protocol()
     }
     Nreg = static_cast<int16_t>(continuousWrite ? 1 : count);
 
-    if (!e.view().isNameVisible(index)) {
-        e.message_received = true;
+    if (!e.beginRequest(index)) {
         return;
     }
-    if (!e.CommActive) {
-        return;
-    }
-    e.view().setPanelText(5, QString::number(index) + QStringLiteral(": ") + e.view().nameText(index));
     const std::optional<Target> target = targetOf(location);
     if (!target || !function) {
         // Nothing can be asked of a location without a usable address: move on.

@@ -151,14 +151,9 @@ void OrlexDriver::Kerru3_Protocol()
 
     const bool continuous = (location.ScanControl & kContinuousWrite) != 0;
     e.write_message = continuous;
-    if (!e.view().isNameVisible(index)) {
-        e.message_received = true;
+    if (!e.beginRequest(index)) {
         return;
     }
-    if (!e.CommActive) {
-        return;
-    }
-    e.view().setPanelText(5, QString::number(index) + QStringLiteral(": ") + e.view().nameText(index));
 
     QByteArray head;
     if (continuous && memory) {

@@ -308,6 +308,19 @@ void PollEngine::endExchange()
     write_message = false;
 }
 
+bool PollEngine::beginRequest(int index)
+{
+    if (!m_s.view.isNameVisible(index)) {
+        message_received = true;
+        return false;
+    }
+    if (!CommActive) {
+        return false;
+    }
+    m_s.view.setPanelText(5, QString::number(index) + QStringLiteral(": ") + m_s.view.nameText(index));
+    return true;
+}
+
 void PollEngine::endCycle()
 {
     MsgPointer = 0;

@@ -115,18 +115,13 @@ void VarnicDriver::Varnic_Protocol()
         m_engine.endCycle();
     }
     const int index = m_engine.MsgPointer;
-    if (!m_engine.view().isNameVisible(index)) {
-        m_engine.message_received = true;
-        return;
-    }
-    if (!m_engine.CommActive) {
+    if (!m_engine.beginRequest(index)) {
         return;
     }
     const LocationRecord& record = table[index];
     const bool word = VarnicFrame::isWord(record.StorageType);
     SerialLine& comm = m_engine.Comm();
     comm.setReceiveThreshold(word ? VarnicFrame::WordReplyLength : VarnicFrame::ByteReplyLength);
-    m_engine.view().setPanelText(5, QString::number(index) + QStringLiteral(": ") + m_engine.view().nameText(index));
     comm.write(VarnicFrame::read(record.Address.text(), word));
     startMessageTimeout();
     m_engine.log().appendTab(index);
