@@ -15,10 +15,7 @@
 
 namespace {
 
-constexpr int kSpecMemory = 0;
 constexpr int kSpecClass = 1;
-constexpr int kUnsignedWord = 3;
-constexpr int kSignedWord = 4;
 constexpr int kBothBytes = 2;
 
 // The last `width` characters of the text padded with "0" to `width`.
@@ -49,12 +46,6 @@ bool allHexDigits(const QString& text)
 }
 
 } // namespace
-
-bool isMemoryWord(const LocationRecord& location)
-{
-    return location.Specification == kSpecMemory &&
-        (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord);
-}
 
 int writeWidth(const LocationRecord& location)
 {

@@ -38,12 +38,6 @@ int hexValue(const QByteArray& digits)
     return static_cast<int>(leadingNumber(QStringLiteral("&H") + QString::fromLatin1(digits)));
 }
 
-bool isMemoryWord(const LocationRecord& location)
-{
-    return location.Specification == kSpecMemory &&
-        (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord);
-}
-
 // A class location of one byte (Msb or Lsb); any other selection is the whole word.
 bool selectsOneByte(const LocationRecord& location)
 {
