@@ -89,7 +89,7 @@ QString bitWriteText(const LocationRecord& location, bool setTrue)
     const auto value = static_cast<uint32_t>(location.Value);
     const uint32_t written = setTrue ? (value | mask) : (value & ~mask);
     // Cut to the width too: a negative Value would otherwise give eight digits.
-    return toWidth(hexText(static_cast<qint64>(written)), writeWidth(location));
+    return hexField(written, writeWidth(location));
 }
 
 int32_t writtenValue(const QString& text)

@@ -129,7 +129,7 @@ std::optional<QString> shownText(const LocationRecord& location, const Reading& 
     case 0:
         return QString::number(location.StorageType == 2 || location.StorageType == 4 ? r.signedValue : r.value);
     case 1:
-        return rightText(zeroPad(hexText(r.value), r.width / 4), r.width / 4);
+        return hexField(r.value, r.width / 4);
     case 2:
         return dec2bin(r.value, static_cast<uint8_t>(r.width));
     case 3:
@@ -432,8 +432,7 @@ void ModbusDriver::showWriteAcknowledge()
             break;
         }
         const LocationRecord& location = table[i];
-        e.view().setValueText(
-            i, location.ScanControl == 0 ? QStringLiteral("-") : rightText(zeroPad(hexText(location.Value), 4), 4));
+        e.view().setValueText(i, location.ScanControl == 0 ? QStringLiteral("-") : hexField(location.Value, 4));
     }
     // A write from the screen is read back by the next poll; a continuous write moves on, or
     // it would write the same location forever.
