@@ -17,7 +17,6 @@ namespace {
 constexpr int kSpecMemory = 0;
 constexpr int kBit = 0;
 constexpr int kSignedByte = 2;
-constexpr int kUnsignedWord = 3;
 constexpr int kSignedWord = 4;
 constexpr int kMsb = 0;
 constexpr int kLsb = 1;
@@ -235,8 +234,7 @@ void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
     const int hi = hexValue(rMsg.mid(7, 2));
     const int lo = hexValue(rMsg.mid(9, 2));
     const bool memory = location.Specification == kSpecMemory;
-    const bool word = memory ? (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord)
-                             : !selectsOneByte(location);
+    const bool word = memory ? isMemoryWord(location) : !selectsOneByte(location);
     int value = 0;
     if (memory) {
         value = word ? hi * 256 + lo : lo;
