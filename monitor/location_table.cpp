@@ -1,12 +1,12 @@
 #include "monitor/location_table.h"
 
+#include "monitor/setting_keys.h"
 #include "platform/conversions.h"
 #include "platform/settings_store.h"
 
 void LocationTable::InitLocations(const SettingsStore& settings)
 {
-    const double protocol =
-        leadingNumber(settings.value(QStringLiteral("Communication"), QStringLiteral("Protocol"), QStringLiteral("1")));
+    const double protocol = leadingNumber(SettingKeys::Protocol.read(settings));
     const QString slave = protocol == 2 ? QStringLiteral("1") : QStringLiteral("0");
     for (LocationRecord& r : Locations) {
         // A fresh record holds every default; only the sniffer fields are kept.
