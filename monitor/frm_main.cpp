@@ -124,18 +124,8 @@ std::optional<int> storedWhole(const SettingsStore& settings, const SettingKey& 
     return toInt32(leadingNumber(key.read(settings)));
 }
 
-// The index of the chosen member of an option group of `count` members. A stored index that
-// no group member has (only a hand-edited store holds one) falls back to the default.
-int storedIndex(const SettingsStore& settings, const SettingKey& key, int count)
-{
-    const std::optional<int> n = storedWhole(settings, key);
-    if (n && *n >= 0 && *n < count) {
-        return *n;
-    }
-    return toInt32(leadingNumber(key.defaultValue)).value_or(0);
-}
-
-// A stored value of a check box (0 off, 1 on) or of a slider (first to last).
+// A stored value of a check box (0 off, 1 on) or of a slider (first to last). A value outside
+// that range (only a hand-edited store holds one) falls back to the default.
 int storedValue(const SettingsStore& settings, const SettingKey& key, int first, int last)
 {
     const std::optional<int> n = storedWhole(settings, key);
@@ -143,6 +133,12 @@ int storedValue(const SettingsStore& settings, const SettingKey& key, int first,
         return *n;
     }
     return toInt32(leadingNumber(key.defaultValue)).value_or(first);
+}
+
+// The index of the chosen member of an option group of `count` members.
+int storedIndex(const SettingsStore& settings, const SettingKey& key, int count)
+{
+    return storedValue(settings, key, 0, count - 1);
 }
 
 // "True" and "False" as stored; a number counts as True unless it is 0. Any other text keeps

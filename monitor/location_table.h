@@ -57,6 +57,12 @@ struct LocationRecord
     bool CoveredByPrevious = false;
 };
 
+// A memory location of Unsigned or Signed Word type, which the Orlex bus writes as two bytes.
+inline bool isMemoryWord(const LocationRecord& location)
+{
+    return location.Specification == 0 && (location.StorageType == 3 || location.StorageType == 4);
+}
+
 inline constexpr int kLocationTableSize = 513; // indexes 0 (hidden template) to 512
 
 // The table behind the monitor screen and its counters. Owned by the main window; filled by

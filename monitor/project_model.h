@@ -155,7 +155,6 @@ private:
     void setRootText(const QString& text);
     void addFailure(int number, const QString& description, const QString& FileName);
     bool readProjectItems(const QStringList& items);
-    void loadDroppedMemoryMap(const QString& path);
 
     Prompts& m_prompts;
     FileDialogs& m_dialogs;

@@ -15,10 +15,7 @@
 
 namespace {
 
-constexpr int kSpecMemory = 0;
 constexpr int kSpecClass = 1;
-constexpr int kUnsignedWord = 3;
-constexpr int kSignedWord = 4;
 constexpr int kBothBytes = 2;
 
 // The last `width` characters of the text padded with "0" to `width`.
@@ -49,12 +46,6 @@ bool allHexDigits(const QString& text)
 }
 
 } // namespace
-
-bool isMemoryWord(const LocationRecord& location)
-{
-    return location.Specification == kSpecMemory &&
-        (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord);
-}
 
 int writeWidth(const LocationRecord& location)
 {
@@ -98,7 +89,7 @@ QString bitWriteText(const LocationRecord& location, bool setTrue)
     const auto value = static_cast<uint32_t>(location.Value);
     const uint32_t written = setTrue ? (value | mask) : (value & ~mask);
     // Cut to the width too: a negative Value would otherwise give eight digits.
-    return toWidth(hexText(static_cast<qint64>(written)), writeWidth(location));
+    return hexField(written, writeWidth(location));
 }
 
 int32_t writtenValue(const QString& text)

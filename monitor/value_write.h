@@ -20,8 +20,6 @@ enum class WriteFormat
 // The number of hexadecimal digits a write to the location carries: 4 for a word (a class
 // location reading both bytes, a memory location of Unsigned or Signed Word), 2 for a byte.
 int writeWidth(const LocationRecord& location);
-// A memory location of Unsigned or Signed Word type, which the Orlex bus writes as two bytes.
-bool isMemoryWord(const LocationRecord& location);
 
 // The write text of an answer of the value prompt, or the message that refuses it (then
 // `text` is empty and nothing may be sent).

@@ -292,6 +292,11 @@ QString rightText(const QString& text, int count)
     return count <= 0 ? QString() : text.right(count);
 }
 
+QString hexField(qint64 value, int width)
+{
+    return rightText(zeroPad(hexText(value), width), width);
+}
+
 QString leftText(const QString& text, int count)
 {
     return count <= 0 ? QString() : text.left(count);

@@ -65,6 +65,9 @@ QString hexText(qint64 value);
 QString hexText16(int16_t value);
 QString octText(qint64 value);
 QString octText16(int16_t value);
+// The last `width` hexadecimal digits of a value, filled with "0" on the left ("00FF" for 255
+// in 4, "FF" for -1 in 2): the fixed-width hex field of a frame or a value box.
+QString hexField(qint64 value, int width);
 
 // Cuts a text to exactly `length` characters or pads it on the right with blanks.
 QString fixedLength(const QString& text, int length);

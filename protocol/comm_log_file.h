@@ -55,8 +55,6 @@ public:
     // The save dialog of the log file; its state carries over from one Start to the next.
     FileDialogState LogCmnDlg;
 
-    // The path of the log file being written (or last written).
-    QString logFilePath() const { return m_file.fileName(); }
     bool spreadsheetLogging() const { return m_spreadsheetOn; }
 
 private:

@@ -129,7 +129,7 @@ std::optional<QString> shownText(const LocationRecord& location, const Reading& 
     case 0:
         return QString::number(location.StorageType == 2 || location.StorageType == 4 ? r.signedValue : r.value);
     case 1:
-        return rightText(zeroPad(hexText(r.value), r.width / 4), r.width / 4);
+        return hexField(r.value, r.width / 4);
     case 2:
         return dec2bin(r.value, static_cast<uint8_t>(r.width));
     case 3:
@@ -231,9 +231,7 @@ void ModbusDriver::Modbus_Protocol()
         if (e.MsgPointer > maxId) {
             // The highest location was not answered or not polled: the cycle ends here, and
             // the spreadsheet row moves on so the next cycle does not write over this one.
-            e.MsgPointer = 0;
-            ++e.DDERowCounter;
-            e.log().endLine();
+            e.endCycle();
         }
         if (e.MsgPointer == start) {
             e.MsgPointer = 0;
@@ -264,14 +262,9 @@ void ModbusDriver::Modbus_Protocol()
     }
     Nreg = static_cast<int16_t>(continuousWrite ? 1 : count);
 
-    if (!e.view().isNameVisible(index)) {
-        e.message_received = true;
+    if (!e.beginRequest(index)) {
         return;
     }
-    if (!e.CommActive) {
-        return;
-    }
-    e.view().setPanelText(5, QString::number(index) + QStringLiteral(": ") + e.view().nameText(index));
     const std::optional<Target> target = targetOf(location);
     if (!target || !function) {
         // Nothing can be asked of a location without a usable address: move on.
@@ -423,9 +416,7 @@ void ModbusDriver::showRegisters(const QByteArray& reply)
         e.log().appendValue(i, shown);
         e.log().pokeValue(i, e.DDERowCounter, e.view().nameText(i), shown);
         if (i >= table.MaxId) {
-            e.MsgPointer = 0;
-            ++e.DDERowCounter;
-            e.log().endLine();
+            e.endCycle();
             break;
         }
     }
@@ -441,8 +432,7 @@ void ModbusDriver::showWriteAcknowledge()
             break;
         }
         const LocationRecord& location = table[i];
-        e.view().setValueText(
-            i, location.ScanControl == 0 ? QStringLiteral("-") : rightText(zeroPad(hexText(location.Value), 4), 4));
+        e.view().setValueText(i, location.ScanControl == 0 ? QStringLiteral("-") : hexField(location.Value, 4));
     }
     // A write from the screen is read back by the next poll; a continuous write moves on, or
     // it would write the same location forever.

@@ -17,7 +17,6 @@ namespace {
 constexpr int kSpecMemory = 0;
 constexpr int kBit = 0;
 constexpr int kSignedByte = 2;
-constexpr int kUnsignedWord = 3;
 constexpr int kSignedWord = 4;
 constexpr int kMsb = 0;
 constexpr int kLsb = 1;
@@ -26,22 +25,10 @@ constexpr uint8_t kContinuousWrite = 2;
 constexpr uint8_t kMemoryRequest = kMemoryClass;
 constexpr uint8_t kMemoryWrite = kTypeWrite | kMemoryClass;
 
-// The last `width` hex digits of a value, zero-filled ("0000" followed by the digits).
-QString hexDigits(qint64 value, int width)
-{
-    return rightText(zeroPad(hexText(value), width), width);
-}
-
 // A hex field of the reply read the way the "&H" number reader reads it.
 int hexValue(const QByteArray& digits)
 {
     return static_cast<int>(leadingNumber(QStringLiteral("&H") + QString::fromLatin1(digits)));
-}
-
-bool isMemoryWord(const LocationRecord& location)
-{
-    return location.Specification == kSpecMemory &&
-        (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord);
 }
 
 // A class location of one byte (Msb or Lsb); any other selection is the whole word.
@@ -133,11 +120,7 @@ void OrlexDriver::Kerru3_Protocol()
         if (e.MsgPointer > table.MaxId) {
             // The highest location was not answered or not polled: the cycle ends here, and
             // the spreadsheet row moves on so the next cycle does not write over this one.
-            e.MsgPointer = 0;
-            ++e.DDERowCounter;
-            if (e.log().filelogging()) {
-                e.log().endLine();
-            }
+            e.endCycle();
         }
         if (e.MsgPointer == start || steps > kLocationTableSize) {
             e.MsgPointer = 0;
@@ -155,21 +138,16 @@ void OrlexDriver::Kerru3_Protocol()
 
     const bool continuous = (location.ScanControl & kContinuousWrite) != 0;
     e.write_message = continuous;
-    if (!e.view().isNameVisible(index)) {
-        e.message_received = true;
+    if (!e.beginRequest(index)) {
         return;
     }
-    if (!e.CommActive) {
-        return;
-    }
-    e.view().setPanelText(5, QString::number(index) + QStringLiteral(": ") + e.view().nameText(index));
 
     QByteArray head;
     if (continuous && memory) {
         // A continuous memory write sends the location's own value, a word as two byte frames
         // (the high byte from the acknowledge of the low one).
         SendSecondByte = false;
-        const std::optional<QByteArray> written = memoryWriteHead(location, hexDigits(location.Value, 2));
+        const std::optional<QByteArray> written = memoryWriteHead(location, hexField(location.Value, 2));
         if (!written) {
             refuseProtectedWrite();
             // Nothing was sent: polling goes on with the next location.
@@ -179,7 +157,7 @@ void OrlexDriver::Kerru3_Protocol()
         if (isMemoryWord(location)) {
             SendSecondByte = true;
             SecondByteIndex = static_cast<int16_t>(index);
-            SecondByteValue = hexDigits(location.Value >> 8, 2);
+            SecondByteValue = hexField(location.Value >> 8, 2);
         }
         head = *written;
     } else {
@@ -187,11 +165,11 @@ void OrlexDriver::Kerru3_Protocol()
             memory ? kMemoryRequest : static_cast<uint8_t>(location.Class + (continuous ? kTypeWrite : 0));
         head = QByteArray(1, kOrlexFrameStart) + static_cast<char>(type) + location.Slave.toLatin1();
         if (memory) {
-            head += hexDigits(MemoryReadId, 4).toLatin1() + location.Address.text().toLatin1();
+            head += hexField(MemoryReadId, 4).toLatin1() + location.Address.text().toLatin1();
         } else {
             const QString data = continuous
-                ? classWriteData(location, hexDigits(location.Value, selectsOneByte(location) ? 2 : 4))
-                : hexDigits(location.Value, 4);
+                ? classWriteData(location, hexField(location.Value, selectsOneByte(location) ? 2 : 4))
+                : hexField(location.Value, 4);
             head += location.Address.text().toLatin1() + data.toLatin1();
         }
     }
@@ -244,11 +222,7 @@ void OrlexDriver::Kerru3SlaveResponse()
     }
     showDecodedValue(index, rMsg);
     if (e.MsgPointer >= e.table().MaxId) {
-        e.MsgPointer = 0;
-        ++e.DDERowCounter;
-        if (e.log().filelogging()) {
-            e.log().endLine();
-        }
+        e.endCycle();
     }
     e.endExchange();
 }
@@ -260,8 +234,7 @@ void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
     const int hi = hexValue(rMsg.mid(7, 2));
     const int lo = hexValue(rMsg.mid(9, 2));
     const bool memory = location.Specification == kSpecMemory;
-    const bool word = memory ? (location.StorageType == kUnsignedWord || location.StorageType == kSignedWord)
-                             : !selectsOneByte(location);
+    const bool word = memory ? isMemoryWord(location) : !selectsOneByte(location);
     int value = 0;
     if (memory) {
         value = word ? hi * 256 + lo : lo;
@@ -282,7 +255,7 @@ void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
         text = location.StorageType == kSignedByte || location.StorageType == kSignedWord ? QString::number(signedValue)
                                                                                           : QString::number(value);
     } else if (location.Representation == 1) {
-        text = hexDigits(value, hexWidth);
+        text = hexField(value, hexWidth);
     } else if (location.Representation == 2) {
         text = dec2bin(value, static_cast<uint8_t>(hexWidth * 4));
     } else if (location.Representation == 3) {
@@ -315,7 +288,7 @@ void OrlexDriver::handleWriteAcknowledge(const QByteArray& rMsg)
         return;
     }
     if (location.ScanControl != 0) {
-        e.view().setValueText(index, hexDigits(location.Value, 4));
+        e.view().setValueText(index, hexField(location.Value, 4));
     } else {
         e.view().setValueText(index, QStringLiteral("-"));
         e.MsgPointer = static_cast<int16_t>(e.MsgPointer - 1);
@@ -340,7 +313,7 @@ std::optional<QByteArray> OrlexDriver::memoryWriteHead(const LocationRecord& loc
     QString address = location.Address.text();
     QString value = valueByte;
     if (ChangeVariableToSecondByteValues) {
-        address = hexDigits((address.toUInt(nullptr, 16) + 1) & 0xFFFF, 4);
+        address = hexField((address.toUInt(nullptr, 16) + 1) & 0xFFFF, 4);
         value = SecondByteValue;
     }
     const std::optional<uint16_t> code = pageWriteCodeFor(address.left(2));
@@ -348,7 +321,7 @@ std::optional<QByteArray> OrlexDriver::memoryWriteHead(const LocationRecord& loc
         return std::nullopt;
     }
     return QByteArray(1, kOrlexFrameStart) + static_cast<char>(kMemoryWrite) + location.Slave.toLatin1() +
-        hexDigits(*code, 4).toLatin1() + address.right(2).toLatin1() + rightText(value, 2).toLatin1();
+        hexField(*code, 4).toLatin1() + address.right(2).toLatin1() + rightText(value, 2).toLatin1();
 }
 
 void OrlexDriver::refuseProtectedWrite()

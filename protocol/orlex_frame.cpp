@@ -32,11 +32,6 @@ std::optional<unsigned> hexField(const QByteArray& text)
     return value;
 }
 
-QByteArray hexDigits(unsigned value, int width)
-{
-    return rightText(zeroPad(hexText(value), width), width).toLatin1();
-}
-
 } // namespace
 
 void InitCrcTable()
@@ -110,9 +105,9 @@ QByteArray OrlexFrame::toBytes(const CrcTableData& table) const
     QByteArray body;
     body += static_cast<char>(TypeByte);
     body += slave;
-    body += hexDigits(dataId, 4);
-    body += hexDigits(high, 2);
-    body += hexDigits(low, 2);
+    body += hexField(dataId, 4).toLatin1();
+    body += hexField(high, 2).toLatin1();
+    body += hexField(low, 2).toLatin1();
     return kOrlexFrameStart + body + *crcDigits(body, table) + kOrlexFrameEnd;
 }
 

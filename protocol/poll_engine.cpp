@@ -278,11 +278,7 @@ void PollEngine::stopWithPortLost()
 {
     // The adapter was unplugged or the device was taken: end polling once, with one box.
     const int port = m_s.Comm.portNumber();
-    m_s.tmr_noresponse.setEnabled(false);
-    m_s.Comm_Timer.setEnabled(false);
-    m_s.tmr_MsgTimeout.setEnabled(false);
-    DDERowCounter = 2;
-    StopOrlexCommunication();
+    Stop();
     m_s.view.setPanelText(6, QStringLiteral("No Connection Active"));
     m_s.prompts.message(QStringLiteral("Communication port ") + QString::number(port) +
             QStringLiteral(" is no longer available.\r\nCommunication is stopped."),
@@ -310,6 +306,26 @@ void PollEngine::endExchange()
 {
     message_received = true;
     write_message = false;
+}
+
+bool PollEngine::beginRequest(int index)
+{
+    if (!m_s.view.isNameVisible(index)) {
+        message_received = true;
+        return false;
+    }
+    if (!CommActive) {
+        return false;
+    }
+    m_s.view.setPanelText(5, QString::number(index) + QStringLiteral(": ") + m_s.view.nameText(index));
+    return true;
+}
+
+void PollEngine::endCycle()
+{
+    MsgPointer = 0;
+    ++DDERowCounter;
+    m_s.log.endLine();
 }
 
 void PollEngine::resetDrivers()

@@ -70,6 +70,13 @@ public:
 
     // Ends the exchange of the current reply: the next tick may send.
     void endExchange();
+    // The start of a request for location `index`: a location whose name box is hidden is
+    // passed over (the next tick moves on), nothing is sent while communication is off, and
+    // otherwise the status bar shows the location. True when the request may be sent.
+    bool beginRequest(int index);
+    // Ends a polling cycle: the next request starts again at location 0, the spreadsheet row
+    // moves on so no row is written twice, and the log file gets its line end.
+    void endCycle();
 
     // Services for the drivers.
     SerialLine& Comm() const { return m_s.Comm; }

@@ -106,35 +106,22 @@ void VarnicDriver::startMessageTimeout()
     timeout.start(m_engine.options().sld_MsgTimeout * 1000);
 }
 
-void VarnicDriver::endCycle()
-{
-    // The spreadsheet row moves on wherever a cycle ends, so no row is written twice.
-    m_engine.MsgPointer = 0;
-    m_engine.DDERowCounter += 1;
-    m_engine.log().endLine();
-}
-
 void VarnicDriver::Varnic_Protocol()
 {
     LocationTable& table = m_engine.table();
     m_engine.MsgPointer = static_cast<int16_t>(m_engine.MsgPointer + 1);
     if (m_engine.MsgPointer > table.MaxId || !LocationTable::validIndex(m_engine.MsgPointer)) {
         // The highest location was not answered (hidden or deleted): the cycle ends here.
-        endCycle();
+        m_engine.endCycle();
     }
     const int index = m_engine.MsgPointer;
-    if (!m_engine.view().isNameVisible(index)) {
-        m_engine.message_received = true;
-        return;
-    }
-    if (!m_engine.CommActive) {
+    if (!m_engine.beginRequest(index)) {
         return;
     }
     const LocationRecord& record = table[index];
     const bool word = VarnicFrame::isWord(record.StorageType);
     SerialLine& comm = m_engine.Comm();
     comm.setReceiveThreshold(word ? VarnicFrame::WordReplyLength : VarnicFrame::ByteReplyLength);
-    m_engine.view().setPanelText(5, QString::number(index) + QStringLiteral(": ") + m_engine.view().nameText(index));
     comm.write(VarnicFrame::read(record.Address.text(), word));
     startMessageTimeout();
     m_engine.log().appendTab(index);
@@ -175,7 +162,7 @@ void VarnicDriver::VarnicSlaveResponse()
         m_engine.log().pokeValue(index, m_engine.DDERowCounter, view.nameText(index), shown);
     }
     if (m_engine.MsgPointer >= m_engine.table().MaxId) {
-        endCycle();
+        m_engine.endCycle();
     }
     m_engine.endExchange();
 }

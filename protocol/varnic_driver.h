@@ -58,7 +58,6 @@ public:
 
 private:
     void startMessageTimeout();
-    void endCycle();
 
     PollEngine& m_engine;
 };

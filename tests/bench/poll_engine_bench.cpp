@@ -12,8 +12,8 @@
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"
 #include "platform/settings_store.h"
-#include "protocol/no_comm_log.h"
 #include "protocol/poll_engine.h"
+#include "tests/bench/no_comm_log.h"
 #include "tests/support/fake_driver.h"
 
 #include <QCoreApplication>

@@ -90,6 +90,14 @@ TEST(ConversionsTest, HexAndOctalTextsUseTwosComplement)
     EXPECT_EQ(octText(-1), QStringLiteral("37777777777"));
 }
 
+TEST(ConversionsTest, HexFieldKeepsTheLastDigitsZeroFilled)
+{
+    EXPECT_EQ(hexField(255, 4), QStringLiteral("00FF"));
+    EXPECT_EQ(hexField(0x12345, 4), QStringLiteral("2345"));
+    EXPECT_EQ(hexField(-1, 2), QStringLiteral("FF"));
+    EXPECT_EQ(hexField(0, 2), QStringLiteral("00"));
+}
+
 TEST(ConversionsTest, TrimBlanksRemovesOnlyBlanksAtBothEnds)
 {
     EXPECT_EQ(trimBlanks(QStringLiteral("  a b  ")), QStringLiteral("a b"));

@@ -2,9 +2,9 @@
 
 #include "protocol/comm_log.h"
 
-// Stand-in for the communication log until the log file and the spreadsheet logging are
-// built: it never opens a file or starts a program and records nothing, so communication
-// starts as if no location were marked for logging.
+// A communication log that logs nothing, so the benchmark measures the polling alone: it never
+// opens a file or starts a program and records nothing, so communication starts as if no
+// location were marked for logging.
 class NoCommLog : public CommLog
 {
 public:
