@@ -473,7 +473,7 @@ void frm_Settings::RAM_LOC_TEXT_DblClick(int16_t Index)
     const LocationRecord R = m_table[Index];
 
     // Each selection that changes its group runs the group's rule, in this order: the
-    // record's byte selection replaces the default of its location kind (Specification), its storage type the
+    // record's byte selection replaces the default of its location kind, its storage type the
     // byte selection's.
     select(optSpecification, R.Specification == 0 ? 0 : 1);
     select(optSelectByte, R.SelectByte);

@@ -15,7 +15,7 @@ struct IDItem
 };
 
 // Where the revision named by the file is shown: the caption of the location dialog's
-// "Specification" frame (Frame9). Implemented by the location dialog and by a fake in tests.
+// location-kind frame (Frame9). Implemented by the location dialog and by a fake in tests.
 class IdDescriptionView
 {
 public:

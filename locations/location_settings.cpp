@@ -164,7 +164,7 @@ int LocationSettings::functionItem(const QString& ModbusFunction)
 // --- Variable list -----------------------------------------------------------------------------
 
 QList<VariableEntry> LocationSettings::variableEntries(
-    int specification, int16_t microType, bool bitSelected, const SymbolTables& symbols, const IdDescriptionFile& ids)
+    int locationKind, int16_t microType, bool bitSelected, const SymbolTables& symbols, const IdDescriptionFile& ids)
 {
     QList<VariableEntry> entries;
     auto addNames = [&entries](const auto& table, int count) {
@@ -173,7 +173,7 @@ QList<VariableEntry> LocationSettings::variableEntries(
             entries.append({table[static_cast<size_t>(row)].Name, row});
         }
     };
-    if (specification != 0) {
+    if (locationKind != 0) {
         addNames(ids.IDItems(), ids.IDItemCount());
     } else if (microType == kMapTypeATMega || microType == kMapTypeXMega) {
         addNames(symbols.AtmelSymbols(), symbols.FirstFreeAtmelByteAdr());
@@ -188,11 +188,11 @@ QList<VariableEntry> LocationSettings::variableEntries(
     return entries;
 }
 
-std::optional<VariableChoice> LocationSettings::chooseVariable(int specification, int16_t microType, bool bitSelected,
+std::optional<VariableChoice> LocationSettings::chooseVariable(int locationKind, int16_t microType, bool bitSelected,
     int row, const SymbolTables& symbols, const IdDescriptionFile& ids)
 {
     VariableChoice choice;
-    if (specification != 0) {
+    if (locationKind != 0) {
         if (!inTable(ids.IDItems(), ids.IDItemCount(), row)) {
             return std::nullopt;
         }

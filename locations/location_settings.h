@@ -109,11 +109,11 @@ public:
 
     // The variable list for a kind of location: the memory map's names, the NEC list's bit or
     // byte names, or the ID description file's names, in table order.
-    static QList<VariableEntry> variableEntries(int specification, int16_t microType, bool bitSelected,
+    static QList<VariableEntry> variableEntries(int locationKind, int16_t microType, bool bitSelected,
         const SymbolTables& symbols, const IdDescriptionFile& ids);
     // What choosing row `row` of the list's table does; nothing when the row is not in the
     // table or the kind of location has no table.
-    static std::optional<VariableChoice> chooseVariable(int specification, int16_t microType, bool bitSelected, int row,
+    static std::optional<VariableChoice> chooseVariable(int locationKind, int16_t microType, bool bitSelected, int row,
         const SymbolTables& symbols, const IdDescriptionFile& ids);
 
     // The value box's tool tip: "00A1.3):BitDecimal [DDE]".
