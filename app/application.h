@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/app_tool_windows.h"
-#include "locations/options.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
-#include "monitor/location_table.h"
 #include "platform/csv_spreadsheet_link.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"

@@ -1,6 +1,6 @@
 #include "locations/frm_multiple_reg.h"
 
-#include "monitor/twips.h"
+#include "model/twips.h"
 #include "platform/conversions.h"
 #include "platform/make_control.h"
 

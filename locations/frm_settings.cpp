@@ -1,7 +1,7 @@
 #include "locations/frm_settings.h"
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/make_control.h"
 

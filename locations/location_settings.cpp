@@ -1,9 +1,9 @@
 #include "locations/location_settings.h"
 
 #include "locations/id_description_file.h"
-#include "locations/options.h"
 #include "locations/symbol_tables.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/screen_layout.h"
+#include "model/colours.h"
 
 #include <QList>
 #include <QString>

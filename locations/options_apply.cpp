@@ -2,8 +2,8 @@
 
 #include "locations/id_description_file.h"
 #include "locations/symbol_tables.h"
-#include "monitor/monitor_view.h"
-#include "monitor/setting_keys.h"
+#include "model/monitor_view.h"
+#include "model/setting_keys.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 #include "platform/serial_line.h"

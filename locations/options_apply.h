@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locations/options.h"
+#include "model/options.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/monitor_view.h"
 #include "monitor/main_toolbar.h"
-#include "monitor/monitor_view.h"
 #include "monitor/project_model.h"
 #include "monitor/screen_layout.h"
 #include "platform/file_dialogs.h"

@@ -2,8 +2,8 @@
 // menu, dropped files and the recent-projects menu, over the core ProjectModel.
 
 #include "locations/id_description_file.h"
-#include "locations/options.h"
 #include "locations/symbol_tables.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
 #include "monitor/frm_main_project_link.h"
 #include "monitor/tool_windows.h"

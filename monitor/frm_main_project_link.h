@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locations/options.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
 #include "monitor/project_model.h"
 #include "monitor/tool_windows.h"

@@ -4,8 +4,8 @@
 // saved from the screen model, screenLayout(), and the widgets follow the model through syncScreen().
 
 #include "locations/frm_options.h"
-#include "locations/options.h"
 #include "locations/symbol_tables.h"
+#include "model/options.h"
 #include "monitor/address_recheck.h"
 #include "monitor/frm_main.h"
 #include "monitor/recent_files.h"

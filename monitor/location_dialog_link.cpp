@@ -1,7 +1,7 @@
 #include "monitor/location_dialog_link.h"
 
+#include "model/location_table.h"
 #include "monitor/frm_main.h"
-#include "monitor/location_table.h"
 #include "monitor/screen_layout.h"
 #include "protocol/poll_engine.h"
 

@@ -1,7 +1,7 @@
 #include "monitor/main_toolbar.h"
 
-#include "locations/options.h"
-#include "monitor/monitor_view.h"
+#include "model/monitor_view.h"
+#include "model/options.h"
 #include "monitor/screen_file.h"
 #include "monitor/screen_layout.h"
 #include "platform/prompts.h"

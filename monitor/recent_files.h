@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/setting_keys.h"
+#include "model/setting_keys.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "monitor/screen_doc_export.h"
 
-#include "monitor/monitor_view.h"
+#include "model/monitor_view.h"
 #include "platform/conversions.h"
 #include "platform/paths.h"
 

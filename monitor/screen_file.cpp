@@ -1,6 +1,6 @@
 #include "monitor/screen_file.h"
 
-#include "locations/options.h"
+#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 #include "platform/text_file.h"

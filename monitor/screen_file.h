@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/location_table.h"
+#include "model/location_table.h"
 
 #include <QByteArray>
 #include <QString>

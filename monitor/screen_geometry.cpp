@@ -1,7 +1,7 @@
 #include "monitor/screen_geometry.h"
 
+#include "model/twips.h"
 #include "monitor/screen_layout.h"
-#include "monitor/twips.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #include "monitor/screen_layout.h"
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 

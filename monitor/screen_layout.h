@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/colours.h"
 #include "platform/file_dialogs.h"
 
 #include <QString>
@@ -16,14 +17,6 @@ class Prompts;
 inline constexpr float kGridTwips = 188; // the screen grid
 inline constexpr float kDropSlackTwips = 50; // a drop closer than this does not move a control
 inline constexpr float kDropBorderTwips = 30; // the border between a box's edge and its inside
-
-// Colours are BGR values as the screen file stores them (0x00BBGGRR); values with the top bit
-// set name a system colour.
-inline constexpr int32_t kDefaultScreenColour = 0xFF8080;
-inline constexpr int32_t kSystemWindowColour = static_cast<int32_t>(0x80000005u);
-inline constexpr int32_t kNewBoxColour = 0xFFFFFF; // white
-inline constexpr int32_t kDialogOpenColour = 0x00FFFF; // yellow: the location's dialog is open
-inline constexpr int32_t kRegisterGroupColour = 0xFFFF00; // cyan: head or member of a register group
 
 inline const QString kTextLabelCaption = QStringLiteral("Textual Information");
 inline const QString kTextLabelToolTip = QStringLiteral(

@@ -1,7 +1,7 @@
 #include "monitor/value_write.h"
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/serial_line.h"
 #include "platform/timer.h"

@@ -1,7 +1,7 @@
 #include "protocol/comm_log_file.h"
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/paths.h"

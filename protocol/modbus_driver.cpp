@@ -1,8 +1,8 @@
 #include "protocol/modbus_driver.h"
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
-#include "monitor/monitor_view.h"
+#include "model/location_table.h"
+#include "model/monitor_view.h"
+#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 #include "platform/timer.h"

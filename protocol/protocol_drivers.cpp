@@ -1,6 +1,6 @@
 #include "protocol/protocol_drivers.h"
 
-#include "locations/options.h"
+#include "model/options.h"
 #include "protocol/poll_engine.h"
 
 ProtocolDrivers::ProtocolDrivers(PollEngine& engine, const SettingsStore& settings, Timer& modbusReplyGap)

@@ -1,6 +1,6 @@
 #include "protocol/shared_helpers.h"
 
-#include "locations/options.h"
+#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"

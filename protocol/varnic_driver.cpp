@@ -1,8 +1,8 @@
 #include "protocol/varnic_driver.h"
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
-#include "monitor/monitor_view.h"
+#include "model/location_table.h"
+#include "model/monitor_view.h"
+#include "model/options.h"
 #include "platform/serial_line.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"

@@ -3,8 +3,8 @@
 // time used. Usage: modbus_poll_bench [seconds] [baud index 0-5] [group size]. With a group
 // size above 1 the 50 locations are read as groups of that many registers.
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "platform/clock.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"

@@ -4,9 +4,9 @@
 //
 //   poll_engine_bench [seconds] [locations]     (defaults: 10 seconds, 100 locations)
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
-#include "monitor/monitor_view.h"
+#include "model/location_table.h"
+#include "model/monitor_view.h"
+#include "model/options.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/qt_serial_line.h"

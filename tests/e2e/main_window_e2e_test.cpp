@@ -1,5 +1,5 @@
 #include "app/application.h"
-#include "monitor/setting_keys.h"
+#include "model/setting_keys.h"
 #include "platform/text_file.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/fake_file_dialogs.h"

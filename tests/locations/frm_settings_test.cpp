@@ -1,5 +1,5 @@
 #include "locations/frm_settings.h"
-#include "locations/options.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
 #include "platform/make_control.h"
 #include "protocol/poll_engine.h"

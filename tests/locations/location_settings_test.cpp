@@ -1,6 +1,6 @@
 #include "locations/location_settings.h"
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/memory_settings_store.h"
 

@@ -1,7 +1,7 @@
 #include "locations/frm_about.h"
 #include "locations/frm_options.h"
-#include "locations/options.h"
 #include "locations/symbol_tables.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
 #include "platform/paths.h"
 #include "protocol/poll_engine.h"

@@ -1,5 +1,5 @@
-#include "locations/options.h"
 #include "locations/symbol_tables.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
 #include "monitor/tool_windows.h"
 #include "platform/make_control.h"

@@ -1,5 +1,5 @@
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "monitor/main_toolbar.h"
 #include "monitor/screen_layout.h"
 #include "tests/support/fake_prompts.h"

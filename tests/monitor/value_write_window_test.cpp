@@ -1,7 +1,7 @@
 #include "locations/frm_multiple_reg.h"
 #include "locations/frm_write_bit_value.h"
 #include "locations/frm_write_value.h"
-#include "locations/options.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
 #include "platform/make_control.h"
 #include "protocol/poll_engine.h"

@@ -1,5 +1,5 @@
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "platform/csv_spreadsheet_link.h"
 #include "platform/text_file.h"
 #include "protocol/comm_log_file.h"

@@ -1,5 +1,5 @@
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "protocol/modbus_driver.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/fake_clock.h"

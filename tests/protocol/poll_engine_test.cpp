@@ -1,5 +1,5 @@
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/qt_serial_line.h"
 #include "protocol/poll_engine.h"

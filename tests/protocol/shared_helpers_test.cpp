@@ -1,4 +1,4 @@
-#include "locations/options.h"
+#include "model/options.h"
 #include "platform/text_file.h"
 #include "protocol/shared_helpers.h"
 #include "tests/support/fake_prompts.h"

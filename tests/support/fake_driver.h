@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitor/location_table.h"
-#include "monitor/monitor_view.h"
+#include "model/location_table.h"
+#include "model/monitor_view.h"
 #include "platform/serial_line.h"
 #include "protocol/poll_engine.h"
 #include "protocol/protocol_driver.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locations/options.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/location_table.h"
+#include "model/location_table.h"
 #include "tests/support/recording_monitor_view.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "locations/options.h"
-#include "monitor/location_table.h"
+#include "model/location_table.h"
+#include "model/options.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"

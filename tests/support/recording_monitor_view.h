@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitor/location_table.h"
-#include "monitor/monitor_view.h"
+#include "model/location_table.h"
+#include "model/monitor_view.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "monitor/location_table.h"
+#include "model/location_table.h"
 
-#include "monitor/setting_keys.h"
+#include "model/setting_keys.h"
 #include "platform/conversions.h"
 #include "platform/settings_store.h"
 

@@ -1,4 +1,4 @@
-#include "monitor/location_table.h"
+#include "model/location_table.h"
 #include "tests/support/memory_settings_store.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "monitor/setting_keys.h"
+#include "model/setting_keys.h"
 
 #include "platform/settings_store.h"
 
