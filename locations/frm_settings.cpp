@@ -475,7 +475,7 @@ void frm_Settings::RAM_LOC_TEXT_DblClick(int16_t Index)
     // Each selection that changes its group runs the group's rule, in this order: the
     // record's byte selection replaces the default of its location kind, its storage type the
     // byte selection's.
-    select(optSpecification, R.Specification == 0 ? 0 : 1);
+    select(optSpecification, R.Specification == kSpecMemory ? 0 : 1);
     select(optSelectByte, R.SelectByte);
     select(opt_StorageType, R.StorageType);
     select(opt_Representation, R.Representation);
@@ -491,8 +491,8 @@ void frm_Settings::RAM_LOC_TEXT_DblClick(int16_t Index)
     chk_UseDDE->setChecked(R.UseDDE != 0);
     txt_ExcelColumn->setText(R.ExcelColumn);
     txt_SlaveAddress->setText(R.Slave);
-    chk_DisableScanning->setChecked((R.ScanControl & 1) != 0);
-    chk_contwrite->setChecked((R.ScanControl & 2) != 0);
+    chk_DisableScanning->setChecked((R.ScanControl & kScanDisabled) != 0);
+    chk_contwrite->setChecked((R.ScanControl & kContinuousWrite) != 0);
     // A box already checked from the opening before gives no change signal: its rule runs
     // here, so continuous write always comes with Disable Scanning.
     chk_contwrite_Click();

@@ -309,7 +309,7 @@ bool LocationSettings::cmd_Ok_Click(LocationEntries& e)
     if (e.opt_Representation >= 0) {
         r.Representation = e.opt_Representation;
     }
-    r.Specification = e.optSpecification == 0 ? 0 : 1;
+    r.Specification = e.optSpecification == 0 ? kSpecMemory : kSpecClass;
     if (e.optSelectByte >= 0) {
         r.SelectByte = static_cast<uint8_t>(e.optSelectByte);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/location_codes.h"
+
 #include <QString>
 
 #include <array>
@@ -60,7 +62,8 @@ struct LocationRecord
 // A memory location of Unsigned or Signed Word type, which the Orlex bus writes as two bytes.
 inline bool isMemoryWord(const LocationRecord& location)
 {
-    return location.Specification == 0 && (location.StorageType == 3 || location.StorageType == 4);
+    return location.Specification == kSpecMemory &&
+        (location.StorageType == kStorageUnsignedWord || location.StorageType == kStorageSignedWord);
 }
 
 inline constexpr int kLocationTableSize = 513; // indexes 0 (hidden template) to 512

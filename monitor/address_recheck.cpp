@@ -9,7 +9,6 @@ namespace {
 constexpr int kMicroAtMega = 0;
 constexpr int kMicroXMega = 1;
 constexpr int kMicroNec = 2;
-constexpr int32_t kStorageBit = 0;
 
 } // namespace
 

@@ -166,7 +166,6 @@ template <typename T> T* element(const std::vector<T*>& controls, int index)
     return index >= 0 && static_cast<size_t>(index) < controls.size() ? controls[static_cast<size_t>(index)] : nullptr;
 }
 
-constexpr int kBitStorageType = 0;
 const QString kWriteError = QStringLiteral("Write Error");
 
 } // namespace
@@ -699,7 +698,7 @@ void frm_Main::RAM_LOC_VAL_DblClick(int Index)
     Comm_Timer.setEnabled(false);
     tmr_MsgTimeout.setEnabled(false);
     const auto index = static_cast<int16_t>(Index);
-    if (m_table[Index].StorageType == kBitStorageType) {
+    if (m_table[Index].StorageType == kStorageBit) {
         writeBitFromScreen(index);
     } else {
         writeValueFromScreen(index);

@@ -100,7 +100,7 @@ void frm_Main::buildLocation(int i, const ScreenLocation& location)
     }
     m_layout->placeScanBoxBesideName(i);
     boxes.check.visible = m_options.ScanningBox != 0;
-    boxes.check.checked = (r.ScanControl & 1) == 0;
+    boxes.check.checked = (r.ScanControl & kScanDisabled) == 0;
 }
 
 void frm_Main::buildTextLabel(const ScreenLabel& source)

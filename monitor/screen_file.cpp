@@ -177,8 +177,8 @@ ScreenLocation readLocation(ItemReader& in, const QString& tag)
         r.CoveredByPrevious = in.boolean();
     }
     // A class location that takes both bytes of its data item is a word.
-    if (r.SelectByte >= 2 && r.StorageType != 4) {
-        r.StorageType = 3;
+    if (r.SelectByte >= kSelectBoth && r.StorageType != kStorageSignedWord) {
+        r.StorageType = kStorageUnsignedWord;
     }
     return loc;
 }
@@ -308,7 +308,7 @@ int ScreenFile::write(const QString& path, const ScreenFileContent& content)
 
 QString ScreenFile::recordTag(const LocationRecord& record, int protocol)
 {
-    if (record.Specification == 0) {
+    if (record.Specification == kSpecMemory) {
         return QStringLiteral("L");
     }
     return protocol == kProtocolModbus ? QStringLiteral("M") : QStringLiteral("I");

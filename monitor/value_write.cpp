@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kSpecClass = 1;
-constexpr int kBothBytes = 2;
-
 // The last `width` characters of the text padded with "0" to `width`.
 QString toWidth(const QString& text, int width)
 {
@@ -49,7 +46,7 @@ bool allHexDigits(const QString& text)
 
 int writeWidth(const LocationRecord& location)
 {
-    const bool classWord = location.Specification == kSpecClass && location.SelectByte == kBothBytes;
+    const bool classWord = location.Specification == kSpecClass && location.SelectByte == kSelectBoth;
     return classWord || isMemoryWord(location) ? 4 : 2;
 }
 

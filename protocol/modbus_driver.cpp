@@ -105,8 +105,8 @@ struct Reading
 Reading readRegister(const LocationRecord& location, uint8_t high, uint8_t low)
 {
     Reading r;
-    if (location.SelectByte == 0 || location.SelectByte == 1) {
-        r.value = location.SelectByte == 0 ? high : low;
+    if (location.SelectByte == kSelectMsb || location.SelectByte == kSelectLsb) {
+        r.value = location.SelectByte == kSelectMsb ? high : low;
         r.width = 8;
         r.signedValue = r.value >= 128 ? r.value - 256 : r.value;
     } else {
@@ -122,17 +122,19 @@ Reading readRegister(const LocationRecord& location, uint8_t high, uint8_t low)
 // its text).
 std::optional<QString> shownText(const LocationRecord& location, const Reading& r)
 {
-    if (location.StorageType == 0) {
+    if (location.StorageType == kStorageBit) {
         return r.bit ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     }
     switch (location.Representation) {
-    case 0:
-        return QString::number(location.StorageType == 2 || location.StorageType == 4 ? r.signedValue : r.value);
-    case 1:
+    case kReprDecimal:
+        return QString::number(location.StorageType == kStorageSignedByte || location.StorageType == kStorageSignedWord
+                ? r.signedValue
+                : r.value);
+    case kReprHexadecimal:
         return hexField(r.value, r.width / 4);
-    case 2:
+    case kReprBinary:
         return dec2bin(r.value, static_cast<uint8_t>(r.width));
-    case 3:
+    case kReprOctal:
         return octText(r.value);
     default:
         return std::nullopt;
@@ -239,7 +241,7 @@ void ModbusDriver::Modbus_Protocol()
             return;
         }
         const LocationRecord& candidate = table[e.MsgPointer];
-        if (e.MsgPointer == 0 || (candidate.ScanControl != 1 && !candidate.CoveredByPrevious)) {
+        if (e.MsgPointer == 0 || (candidate.ScanControl != kScanDisabled && !candidate.CoveredByPrevious)) {
             break;
         }
     }
@@ -250,7 +252,7 @@ void ModbusDriver::Modbus_Protocol()
     const std::optional<uint8_t> function = functionOf(location);
     // A plain poll reads: a location written with function 6 or 16 is read with function 3.
     // Only a continuous-write location with function 6 writes, on every cycle.
-    const bool continuousWrite = (location.ScanControl & 2) != 0 && function == 6;
+    const bool continuousWrite = (location.ScanControl & kContinuousWrite) != 0 && function == 6;
     Function_code = function.value_or(0);
     if (!continuousWrite && (Function_code == 6 || Function_code == 16)) {
         Function_code = 3;
@@ -457,14 +459,14 @@ void ModbusDriver::BuildModbusWriteMessage(int16_t Index, const QString& Myvalue
     }
     QByteArray frame = frameStart(*target, Function_code);
     if (Function_code == 6) {
-        const bool oneByte = location.SelectByte == 0 || location.SelectByte == 1;
+        const bool oneByte = location.SelectByte == kSelectMsb || location.SelectByte == kSelectLsb;
         const std::optional<int> value = hexNumber(Myvalue, 4);
         if (!value || (oneByte && *value > 0xFF)) {
             refuseWrite(QStringLiteral("The value \"%1\" does not fit the register.").arg(Myvalue));
             return;
         }
         Nreg = 1;
-        appendWord(frame, location.SelectByte == 0 ? *value << 8 : *value);
+        appendWord(frame, location.SelectByte == kSelectMsb ? *value << 8 : *value);
     } else if (Function_code == 16) {
         const ModbusRegisterRows& rows = RegisterRows;
         if (rows.NumReg_frm < 1 || rows.NumReg_frm > kMaxWriteRegisters) {

@@ -14,14 +14,6 @@
 
 namespace {
 
-constexpr int kSpecMemory = 0;
-constexpr int kBit = 0;
-constexpr int kSignedByte = 2;
-constexpr int kSignedWord = 4;
-constexpr int kMsb = 0;
-constexpr int kLsb = 1;
-constexpr uint8_t kScanDisabled = 1;
-constexpr uint8_t kContinuousWrite = 2;
 constexpr uint8_t kMemoryRequest = kMemoryClass;
 constexpr uint8_t kMemoryWrite = kTypeWrite | kMemoryClass;
 
@@ -34,7 +26,7 @@ int hexValue(const QByteArray& digits)
 // A class location of one byte (Msb or Lsb); any other selection is the whole word.
 bool selectsOneByte(const LocationRecord& location)
 {
-    return location.SelectByte == kMsb || location.SelectByte == kLsb;
+    return location.SelectByte == kSelectMsb || location.SelectByte == kSelectLsb;
 }
 
 bool bitSet(int value, int bitAddress)
@@ -46,9 +38,9 @@ bool bitSet(int value, int bitAddress)
 QString classWriteData(const LocationRecord& location, const QString& value)
 {
     switch (location.SelectByte) {
-    case kMsb:
+    case kSelectMsb:
         return value + QStringLiteral("00");
-    case kLsb:
+    case kSelectLsb:
         return QStringLiteral("00") + value;
     default:
         return value;
@@ -239,7 +231,7 @@ void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
     if (memory) {
         value = word ? hi * 256 + lo : lo;
     } else {
-        value = location.SelectByte == kMsb ? hi : location.SelectByte == kLsb ? lo : hi * 256 + lo;
+        value = location.SelectByte == kSelectMsb ? hi : location.SelectByte == kSelectLsb ? lo : hi * 256 + lo;
     }
     location.Value = value;
     // A bit is taken from the byte read for a memory location and from the value for a class
@@ -249,16 +241,17 @@ void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
     const int hexWidth = word ? 4 : 2;
 
     QString text;
-    if (location.StorageType == kBit) {
+    if (location.StorageType == kStorageBit) {
         text = bitState ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (location.Representation == 0) {
-        text = location.StorageType == kSignedByte || location.StorageType == kSignedWord ? QString::number(signedValue)
-                                                                                          : QString::number(value);
-    } else if (location.Representation == 1) {
+    } else if (location.Representation == kReprDecimal) {
+        text = location.StorageType == kStorageSignedByte || location.StorageType == kStorageSignedWord
+            ? QString::number(signedValue)
+            : QString::number(value);
+    } else if (location.Representation == kReprHexadecimal) {
         text = hexField(value, hexWidth);
-    } else if (location.Representation == 2) {
+    } else if (location.Representation == kReprBinary) {
         text = dec2bin(value, static_cast<uint8_t>(hexWidth * 4));
-    } else if (location.Representation == 3) {
+    } else if (location.Representation == kReprOctal) {
         text = octText(value);
     }
     if (text.isNull()) {
