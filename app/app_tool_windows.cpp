@@ -13,23 +13,21 @@ void notAvailable(const char* window)
 
 } // namespace
 
-void AppToolWindows::showGraphic()
+void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
 {
     notAvailable("frmGraphic");
 }
 
-void AppToolWindows::showControlPanel()
+void AppToolWindows::showControlPanel(const QString& /*SlaveAddress*/)
 {
     notAvailable("frm_ContPanel");
 }
 
-void AppToolWindows::showScanSlaves()
+std::optional<int16_t> AppToolWindows::showScanSlaves()
 {
     notAvailable("frm_ScanSlaves");
+    return std::nullopt;
 }
-
-void AppToolWindows::unloadScanSlaves()
-{}
 
 void AppToolWindows::showWPconversion()
 {
@@ -46,7 +44,7 @@ void AppToolWindows::showCfgCheck()
     notAvailable("frm_CfgCheck");
 }
 
-void AppToolWindows::showWriteParameters()
+void AppToolWindows::showWriteParameters(const QString& /*ParameterFile*/)
 {
     notAvailable("frmWriteParameters");
 }

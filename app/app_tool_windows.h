@@ -8,14 +8,13 @@
 class AppToolWindows : public ToolWindows
 {
 public:
-    void showGraphic() override;
-    void showControlPanel() override;
-    void showScanSlaves() override;
-    void unloadScanSlaves() override;
+    void showGraphic(const QString& GraphicFile) override;
+    void showControlPanel(const QString& SlaveAddress) override;
+    std::optional<int16_t> showScanSlaves() override;
     void showWPconversion() override;
     void showSniffer() override;
     void showCfgCheck() override;
-    void showWriteParameters() override;
+    void showWriteParameters(const QString& ParameterFile) override;
     void showGenParFile() override;
     void showEEPROMDown() override;
     void showEEPROM() override;

@@ -1,21 +1,35 @@
 #include "app/application.h"
 
+#include "app/app_tool_windows.h"
+#include "locations/id_description_file.h"
+#include "locations/options_apply.h"
+#include "locations/symbol_tables.h"
+#include "monitor/main_toolbar.h"
+#include "monitor/project_model.h"
+#include "monitor/screen_layout.h"
 #include "platform/clock.h"
+#include "platform/csv_spreadsheet_link.h"
 #include "platform/qt_file_dialogs.h"
 #include "platform/qt_launcher.h"
 #include "platform/qt_printing.h"
 #include "platform/qt_prompts.h"
+#include "platform/qt_serial_line.h"
 #include "platform/qt_settings_store.h"
+#include "platform/qt_timer.h"
+#include "protocol/comm_log_file.h"
+#include "protocol/poll_engine.h"
+#include "protocol/protocol_drivers.h"
 
 namespace {
 
 // The given service, or a real one made into `own`.
-template <typename Real, typename Service> Service& given(Service* service, std::unique_ptr<Real>& own)
+template <typename Real, typename Service, typename... Args>
+Service& given(Service* service, std::unique_ptr<Real>& own, Args&&... args)
 {
     if (service != nullptr) {
         return *service;
     }
-    own = std::make_unique<Real>();
+    own = std::make_unique<Real>(std::forward<Args>(args)...);
     return *own;
 }
 
@@ -29,6 +43,16 @@ struct Application::OwnServices
     std::unique_ptr<QtLauncher> launcher;
     std::unique_ptr<QtPrinting> printing;
     std::unique_ptr<SystemClock> clock;
+    std::unique_ptr<QtSerialLine> comm;
+    std::unique_ptr<QtTimer> commTimer;
+    std::unique_ptr<QtTimer> noResponse;
+    std::unique_ptr<QtTimer> msgTimeout;
+    std::unique_ptr<QtTimer> replyGap;
+    std::unique_ptr<Options> options;
+    std::unique_ptr<LocationTable> table;
+    std::unique_ptr<CsvSpreadsheetLink> spreadsheet;
+    std::unique_ptr<CommLogFile> log;
+    std::unique_ptr<AppToolWindows> tools;
 };
 
 Application::Application(const Services& services)
@@ -39,15 +63,21 @@ Application::Application(const Services& services)
     , m_launcher(given(services.launcher, m_own->launcher))
     , m_printing(given(services.printing, m_own->printing))
     , m_clock(given(services.clock, m_own->clock))
-    , m_comm(m_settings)
-    , m_spreadsheet(m_launcher, m_options.txt_LogPath)
-    , m_log({m_fileDialogs, m_clock, m_options, m_table, m_prompts, m_spreadsheet,
-          [this] { return m_window != nullptr ? m_window->CurrentVarnicFile : QString(); }})
+    , m_comm(given(services.comm, m_own->comm, m_settings))
+    , m_commTimer(given(services.commTimer, m_own->commTimer))
+    , m_noResponse(given(services.noResponse, m_own->noResponse))
+    , m_msgTimeout(given(services.msgTimeout, m_own->msgTimeout))
+    , m_replyGap(given(services.replyGap, m_own->replyGap))
+    , m_options(given(services.options, m_own->options))
+    , m_table(given(services.table, m_own->table))
+    , m_log(services.log != nullptr ? *services.log : makeLog())
+    , m_tools(given(services.tools, m_own->tools))
 {
-    const frm_Main::Services windowServices{m_settings, m_prompts, m_fileDialogs, m_clock, m_comm, m_commTimer,
-        m_noResponse, m_msgTimeout, m_options, m_log, &m_table};
+    const frm_Main::Services windowServices{m_settings, m_prompts, m_fileDialogs, m_clock, m_launcher, m_printing,
+        m_comm, m_commTimer, m_noResponse, m_msgTimeout, m_options, m_log, m_table, m_dialogs};
     m_window = services.makeWindow ? services.makeWindow(windowServices) : std::make_unique<frm_Main>(windowServices);
     frm_Main& window = *m_window;
+    // The real boxes and dialogs open over the main window.
     if (m_own->prompts) {
         m_own->prompts->setParent(&window);
     }
@@ -57,11 +87,33 @@ Application::Application(const Services& services)
     if (m_own->printing) {
         m_own->printing->setParent(&window);
     }
-    window.menuServices.tools = &m_tools;
-    window.menuServices.launcher = &m_launcher;
-    window.menuServices.printing = &m_printing;
 
-    m_drivers = std::make_unique<ProtocolDrivers>(window.engine(), m_settings, m_replyGap);
+    const frm_Main::Views views = window.views();
+    m_engine = std::make_unique<PollEngine>(PollEngine::Services{
+        m_comm, m_commTimer, m_noResponse, m_msgTimeout, m_table, m_options, views.monitor, m_prompts, m_clock, m_log});
+    m_drivers = std::make_unique<ProtocolDrivers>(*m_engine, m_settings, m_replyGap);
+    m_symbols = std::make_unique<SymbolTables>(views.symbols);
+    m_idFile = std::make_unique<IdDescriptionFile>(views.ids);
+    m_optionsApply = std::make_unique<OptionsApply>(
+        m_options, m_settings, m_comm, views.monitor, m_prompts, *m_symbols, *m_idFile, views.options);
+    m_project = std::make_unique<ProjectModel>(
+        m_prompts, m_fileDialogs, m_dialogs.PrjCmnDlg, *m_symbols, views.symbols, *m_idFile, views.project);
+    m_layout = std::make_unique<ScreenLayout>(m_table, m_options, views.screen);
+    m_toolbar = std::make_unique<MainToolbar>(*m_layout, m_options, m_prompts, views.monitor, views.toolbar);
+
+    window.attach({*m_engine, *m_symbols, *m_idFile, *m_optionsApply, *m_project, *m_layout, *m_toolbar, m_tools});
+    window.Form_Load();
+}
+
+CommLog& Application::makeLog()
+{
+    m_own->spreadsheet = std::make_unique<CsvSpreadsheetLink>(m_launcher, m_options.txt_LogPath);
+    // The log writes the current screen file's name into its header; the window that knows it
+    // is made after the log.
+    m_own->log =
+        std::make_unique<CommLogFile>(CommLogFile::Services{m_fileDialogs, m_clock, m_options, m_table, m_prompts,
+            *m_own->spreadsheet, [this] { return m_window != nullptr ? m_window->CurrentVarnicFile : QString(); }});
+    return *m_own->log;
 }
 
 Application::Application()

@@ -1,31 +1,38 @@
 #pragma once
 
-#include "app/app_tool_windows.h"
 #include "model/location_table.h"
 #include "model/options.h"
 #include "monitor/frm_main.h"
-#include "platform/csv_spreadsheet_link.h"
-#include "platform/qt_serial_line.h"
-#include "platform/qt_timer.h"
-#include "protocol/comm_log_file.h"
-#include "protocol/protocol_drivers.h"
+#include "monitor/main_dialogs.h"
 
 #include <functional>
 #include <memory>
 
 class Clock;
+class CommLog;
 class FileDialogs;
+class IdDescriptionFile;
 class Launcher;
+class MainToolbar;
+class OptionsApply;
+class PollEngine;
 class Printing;
+class ProjectModel;
 class Prompts;
+class ProtocolDrivers;
+class ScreenLayout;
+class SerialLine;
 class SettingsStore;
+class SymbolTables;
+class Timer;
+class ToolWindows;
 
-// The composition root: builds the platform services, the communication log with its
-// spreadsheet link, the main window and the three protocol drivers, and wires them together.
-// The serial line, the timers, the log and the drivers are always the real ones. The services
-// that talk to the user, the desktop or the settings file can be given by the caller (each one
-// left out is the real one, made here), and so can the main window's own class. main() builds
-// an Application, shows the window and runs the event loop.
+// The composition root: builds the platform services, the live options and the location table,
+// the communication log with its spreadsheet link, the polling engine and the three protocol
+// drivers, the models behind the main window, the tool windows and the main window itself, and
+// wires them together. Every service can be given by the caller (each one left out is the real
+// one, made here), and so can the main window's own class: the tests build the whole program
+// with fakes this way. main() builds an Application, shows the window and runs the event loop.
 class Application
 {
 public:
@@ -37,6 +44,16 @@ public:
         Launcher* launcher = nullptr;
         Printing* printing = nullptr;
         Clock* clock = nullptr;
+        // The main port and the timers of the polling cycle.
+        SerialLine* comm = nullptr;
+        Timer* commTimer = nullptr;
+        Timer* noResponse = nullptr;
+        Timer* msgTimeout = nullptr;
+        Timer* replyGap = nullptr; // the Modbus driver's end-of-reply timer
+        CommLog* log = nullptr;
+        Options* options = nullptr;
+        LocationTable* table = nullptr;
+        ToolWindows* tools = nullptr;
         // Makes the main window from its services; a frm_Main when empty.
         std::function<std::unique_ptr<frm_Main>(const frm_Main::Services&)> makeWindow;
     };
@@ -49,11 +66,18 @@ public:
     Application& operator=(const Application&) = delete;
 
     frm_Main& window() { return *m_window; }
-    CommLogFile& log() { return m_log; }
+    PollEngine& engine() { return *m_engine; }
+    ProtocolDrivers& drivers() { return *m_drivers; }
+    CommLog& log() { return m_log; }
+    Options& options() { return m_options; }
+    LocationTable& table() { return m_table; }
+    MainDialogs& dialogs() { return m_dialogs; }
 
 private:
-    // The real services, made only for those the caller did not give; they are parented to
-    // the window once it exists.
+    // The real communication log, with its spreadsheet link.
+    CommLog& makeLog();
+
+    // The real services, made only for those the caller did not give.
     struct OwnServices;
     std::unique_ptr<OwnServices> m_own;
 
@@ -63,20 +87,26 @@ private:
     Launcher& m_launcher;
     Printing& m_printing;
     Clock& m_clock;
+    SerialLine& m_comm;
+    Timer& m_commTimer;
+    Timer& m_noResponse;
+    Timer& m_msgTimeout;
+    Timer& m_replyGap;
+    Options& m_options;
+    LocationTable& m_table;
+    CommLog& m_log;
+    ToolWindows& m_tools;
+    MainDialogs m_dialogs;
 
-    QtSerialLine m_comm;
-    QtTimer m_commTimer;
-    QtTimer m_noResponse;
-    QtTimer m_msgTimeout;
-    Options m_options;
-    LocationTable m_table;
-    CsvSpreadsheetLink m_spreadsheet;
-    AppToolWindows m_tools;
-    // The log writes the current screen file's name into its header; the window that knows
-    // it is made after the log.
-    CommLogFile m_log;
-    std::unique_ptr<frm_Main> m_window;
-    // The drivers use the window's polling engine: they are made after it and go before it.
-    QtTimer m_replyGap;
+    // The models are built on the window's views, after the window; they go after it.
+    std::unique_ptr<PollEngine> m_engine;
+    std::unique_ptr<SymbolTables> m_symbols;
+    std::unique_ptr<IdDescriptionFile> m_idFile;
+    std::unique_ptr<OptionsApply> m_optionsApply;
+    std::unique_ptr<ProjectModel> m_project;
+    std::unique_ptr<ScreenLayout> m_layout;
+    std::unique_ptr<MainToolbar> m_toolbar;
+    // The drivers use the engine: they go before it.
     std::unique_ptr<ProtocolDrivers> m_drivers;
+    std::unique_ptr<frm_Main> m_window;
 };

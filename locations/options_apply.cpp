@@ -4,6 +4,7 @@
 #include "locations/symbol_tables.h"
 #include "model/monitor_view.h"
 #include "model/setting_keys.h"
+#include "model/stored_options.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 #include "platform/serial_line.h"
@@ -119,8 +120,11 @@ OptionsApply::Result OptionsApply::storeAndApply()
     }
 
     // The port settings are shown and set from what was just stored.
-    const int baud = 1200 << storedIndex(SettingKeys::Baudrate, 5, o.opt_Baudrate);
-    const int stopBits = storedIndex(SettingKeys::StopBits, 1, o.opt_stop) + 1;
+    // Only a hand-edited store holds an index outside its group here; the chosen one is used then.
+    const int baud = 1200 << storedInRange(
+                         m_settings, SettingKeys::Baudrate, 0, 5, inRange(o.opt_Baudrate, 0, 5) ? o.opt_Baudrate : 0);
+    const int stopBits =
+        storedInRange(m_settings, SettingKeys::StopBits, 0, 1, inRange(o.opt_stop, 0, 1) ? o.opt_stop : 0) + 1;
     const char parity = o.parityLetter();
     m_monitor.setPanelText(1,
         QStringLiteral("COM") + o.ComPortNumber + u',' + numberText(baud) + u',' + QChar::fromLatin1(parity) +
@@ -148,8 +152,8 @@ void OptionsApply::loadFiles()
         m_view.InitForm();
         m_view.InitLocations();
     }
-    // Also with a screen loaded, so that the menu always follows the applied protocol.
-    m_monitor.setMenuEnabled(QStringLiteral("M_Tools"), m_options.opt_Protocol != kProtocolModbus);
+    // Also with a screen loaded, so that the menus always follow the applied protocol.
+    m_view.optionsApplied();
     // The scan check boxes are on the screen exactly while "Scanning box" is checked.
     m_view.showScanCheckBoxes(m_options.ScanningBox != 0);
 }
@@ -204,14 +208,4 @@ QString OptionsApply::protocolPanelText(int protocol)
     default:
         return {};
     }
-}
-
-int OptionsApply::storedIndex(const SettingKey& key, int highest, int fallback) const
-{
-    // Only a hand-edited store holds an index outside its group here; the chosen one is used then.
-    const double n = roundHalfEven(leadingNumber(key.read(m_settings)));
-    if (n >= 0 && n <= highest) {
-        return static_cast<int>(n);
-    }
-    return inRange(fallback, 0, highest) ? fallback : 0;
 }

@@ -11,7 +11,6 @@ class MonitorView;
 class Prompts;
 class SerialLine;
 class SettingsStore;
-struct SettingKey;
 class SymbolTables;
 
 // What applying the options needs of the main window beyond its status bar and menus: the
@@ -33,6 +32,8 @@ public:
     virtual QString firstProjectFile(const QString& categoryKey) const = 0;
     // Shows or hides the scan check boxes of the screen's locations ("Scanning box").
     virtual void showScanCheckBoxes(bool shown) = 0;
+    // The options were applied: the window's menus follow the applied protocol.
+    virtual void optionsApplied() = 0;
 };
 
 // The live options as the Options window was opened with them, for Cancel.
@@ -87,9 +88,6 @@ public:
     static QString protocolPanelText(int protocol);
 
 private:
-    // The index stored under `key` (0 to `highest`).
-    int storedIndex(const SettingKey& key, int highest, int fallback) const;
-
     Options& m_options;
     SettingsStore& m_settings;
     SerialLine& m_Comm;

@@ -3,8 +3,9 @@
 #include <QString>
 
 // What the polling engine and the protocol drivers do to the main window: the status-bar
-// panels (numbered from 1), the location boxes by index, and the menus by their names
-// ("M_options", "M_Graphics", ...). Implemented by frm_Main and by a recording fake in tests.
+// panels (numbered from 1), the location boxes by index, and whether communication runs (the
+// window decides what that means for its menus). Implemented by frm_Main and by a recording
+// fake in tests. The tool windows read the boxes through a const view.
 class MonitorView
 {
 public:
@@ -17,5 +18,6 @@ public:
     virtual QString nameText(int index) const = 0;
     virtual QString valueText(int index) const = 0;
     virtual void setValueText(int index, const QString& text) = 0;
-    virtual void setMenuEnabled(const QString& menuName, bool enabled) = 0;
+    // Communication was started (true) or stopped (false).
+    virtual void communicationChanged(bool running) = 0;
 };

@@ -10,6 +10,7 @@
 #include "locations/symbol_tables.h"
 #include "model/options.h"
 #include "model/setting_keys.h"
+#include "model/stored_options.h"
 #include "model/twips.h"
 #include "monitor/frm_main_project_link.h"
 #include "monitor/location_dialog_link.h"
@@ -117,30 +118,6 @@ template <typename T, typename Make> T* ensureElement(std::vector<T*>& controls,
     return controls[at];
 }
 
-// The whole number a stored value stands for: its number value rounded half to even; nothing
-// when it does not fit.
-std::optional<int> storedWhole(const SettingsStore& settings, const SettingKey& key)
-{
-    return toInt32(leadingNumber(key.read(settings)));
-}
-
-// A stored value of a check box (0 off, 1 on) or of a slider (first to last). A value outside
-// that range (only a hand-edited store holds one) falls back to the default.
-int storedValue(const SettingsStore& settings, const SettingKey& key, int first, int last)
-{
-    const std::optional<int> n = storedWhole(settings, key);
-    if (n && *n >= first && *n <= last) {
-        return *n;
-    }
-    return toInt32(leadingNumber(key.defaultValue)).value_or(first);
-}
-
-// The index of the chosen member of an option group of `count` members.
-int storedIndex(const SettingsStore& settings, const SettingKey& key, int count)
-{
-    return storedValue(settings, key, 0, count - 1);
-}
-
 // "True" and "False" as stored; a number counts as True unless it is 0. Any other text keeps
 // the default.
 bool storedBoolean(const SettingsStore& settings, const SettingKey& key)
@@ -222,6 +199,7 @@ public:
             m_main.m_frmSettings->setFrame9Caption(caption);
         }
     }
+    void optionsApplied() override { m_main.applyMenuStates(MenuMoment::OptionsApplied); }
 
 private:
     frm_Main& m_main;
@@ -233,31 +211,27 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , Comm_Timer(services.Comm_Timer)
     , tmr_noresponse(services.tmr_noresponse)
     , tmr_MsgTimeout(services.tmr_MsgTimeout)
+    , VsnCmnDlg(services.dialogs.VsnCmnDlg)
+    , PrjCmnDlg(services.dialogs.PrjCmnDlg)
+    , GrpCmnDlg(services.dialogs.GrpCmnDlg)
+    , MssCmnDlg(services.dialogs.MssCmnDlg)
+    , cmndlgPrintToFile(services.dialogs.cmndlgPrintToFile)
+    , CommonDialog(services.dialogs.CommonDialog)
+    , ParCmnDlg(services.dialogs.ParCmnDlg)
     , m_settings(services.settings)
     , m_prompts(services.prompts)
     , m_fileDialogs(services.fileDialogs)
     , m_clock(services.clock)
+    , m_launcher(services.launcher)
+    , m_printing(services.printing)
     , m_options(services.options)
     , m_log(services.log)
-    , m_ownTable(services.table != nullptr ? nullptr : std::make_unique<LocationTable>())
-    , m_table(services.table != nullptr ? *services.table : *m_ownTable)
+    , m_table(services.table)
+    , m_dialogs(services.dialogs)
+    , m_projectLink(std::make_unique<ProjectLink>(*this))
+    , m_optionsLink(std::make_unique<OptionsLink>(*this))
 {
     setObjectName(QStringLiteral("frm_Main"));
-    m_engine = std::make_unique<PollEngine>(PollEngine::Services{services.Comm, services.Comm_Timer,
-        services.tmr_noresponse, services.tmr_MsgTimeout, m_table, m_options, *this, m_prompts, m_clock, m_log});
-    m_optionsLink = std::make_unique<OptionsLink>(*this);
-    m_symbols = std::make_unique<SymbolTables>(*m_optionsLink);
-    m_idFile = std::make_unique<IdDescriptionFile>(*m_optionsLink);
-    m_optionsApply = std::make_unique<OptionsApply>(
-        m_options, m_settings, Comm, *this, m_prompts, *m_symbols, *m_idFile, *m_optionsLink);
-    m_optionsWindow = new frm_Options(*m_optionsApply, m_prompts, m_fileDialogs, CommonDialog, this);
-    m_projectLink = std::make_unique<ProjectLink>(*this);
-    m_project = std::make_unique<ProjectModel>(
-        m_prompts, m_fileDialogs, PrjCmnDlg, *m_symbols, *m_optionsLink, *m_idFile, *m_projectLink);
-    m_layout = std::make_unique<ScreenLayout>(m_table, m_options, static_cast<ScreenEditView&>(*this));
-    m_toolbar =
-        std::make_unique<MainToolbar>(*m_layout, m_options, m_prompts, *this, static_cast<MainToolbarHost&>(*this));
-
     createScreen();
     createTemplates();
     createToolbar();
@@ -265,10 +239,29 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     createProjectWindow();
     createMenus();
     m_locationLink = std::make_unique<LocationDialogLink>(*this);
-    Form_Load();
 }
 
 frm_Main::~frm_Main() = default;
+
+frm_Main::Views frm_Main::views()
+{
+    return {*this, *this, *this, *m_optionsLink, *m_optionsLink, *m_optionsLink, *m_projectLink};
+}
+
+void frm_Main::attach(const Parts& parts)
+{
+    m_engine = &parts.engine;
+    m_symbols = &parts.symbols;
+    m_idFile = &parts.idFile;
+    m_optionsApply = &parts.optionsApply;
+    m_project = &parts.project;
+    m_layout = &parts.layout;
+    m_toolbar = &parts.toolbar;
+    m_tools = &parts.tools;
+    m_optionsWindow = new frm_Options(*m_optionsApply, m_prompts, m_fileDialogs, CommonDialog, this);
+    m_project->setTreeView(m_projectLink.get());
+    syncLabel(0);
+}
 
 // --- Construction ------------------------------------------------------------------------
 
@@ -307,7 +300,6 @@ void frm_Main::createTemplates()
     RAM_LOC_VAL = {value};
     RAM_LOC_CHECK = {check};
     lbl_TextInfo = {label};
-    syncLabel(0);
 }
 
 void frm_Main::createToolbar()
@@ -465,11 +457,7 @@ void frm_Main::Form_Load()
         M_fileHistPrj[static_cast<size_t>(i)]->setEnabled(caption != SettingKeys::kFree);
     }
 
-    VsnCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("VsnCmnDlg")).read(m_settings);
-    PrjCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("PrjCmnDlg")).read(m_settings);
-    ParCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("ParCmnDlg")).read(m_settings);
-    GrpCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("GrpCmnDlg")).read(m_settings);
-    MssCmnDlg.initDir = SettingKeys::InitDir(QStringLiteral("MssCmnDlg")).read(m_settings);
+    m_dialogs.restoreStartFolders(m_settings);
 
     const bool projectWindow = storedBoolean(m_settings, SettingKeys::ProjectWindow);
     mnuViewProjectWindow->setChecked(projectWindow);
@@ -478,44 +466,7 @@ void frm_Main::Form_Load()
 
 void frm_Main::LoadSettings()
 {
-    Options& o = m_options;
-    o.opt_Protocol = storedIndex(m_settings, SettingKeys::Protocol, 3);
-    o.opt_Baudrate = storedIndex(m_settings, SettingKeys::Baudrate, 6);
-    const std::optional<int> port = storedWhole(m_settings, SettingKeys::Commport);
-    o.ComPortNumber = port ? QString::number(*port) : QStringLiteral("0");
-    o.opt_stop = storedIndex(m_settings, SettingKeys::StopBits, 2);
-    o.opt_parity = storedIndex(m_settings, SettingKeys::Parity, 3);
-
-    // A port number outside 1 to 16 becomes 1 and leaves the port option as it was; 5 to 16
-    // choose the free "COM" option, 1 to 4 their own option.
-    const double n = leadingNumber(o.ComPortNumber);
-    if (n < 1 || n > 16) {
-        o.ComPortNumber = QStringLiteral("1");
-    } else if (n > 4) {
-        o.opt_CommPort = 4;
-    } else {
-        o.opt_CommPort = static_cast<int>(n) - 1;
-    }
-
-    o.txt_PathToExcel = SettingKeys::ExcelPath.read(m_settings);
-    o.chk_DisableCommErrors = storedValue(m_settings, SettingKeys::IgnoreErrors, 0, 1);
-    o.chk_GeneralLogging[0] = storedValue(m_settings, SettingKeys::FileLogging, 0, 1);
-    o.chk_GeneralLogging[1] = storedValue(m_settings, SettingKeys::DDELogging, 0, 1);
-    o.sld_MsgTimeout = storedValue(m_settings, SettingKeys::MsgTimeout, 1, 20);
-    o.ScanningBox = storedValue(m_settings, SettingKeys::Scanning, 0, 1);
-
-    o.txt_LogPath = SettingKeys::LogPath.read(m_settings);
-    o.txt_OrlexIDDef = SettingKeys::OrlexIDDefPath.read(m_settings);
-    o.txt_databasefiles = SettingKeys::DatabaseFiles.read(m_settings);
-    o.txt_MapFile = SettingKeys::MemoryDefPath.read(m_settings);
-
-    // The microprocessor is the whole text as a number, not its leading number; a text that
-    // is no number or no microprocessor's index gives the default.
-    bool isNumber = false;
-    const double micro = SettingKeys::Microprocessor.read(m_settings).trimmed().toDouble(&isNumber);
-    const std::optional<int> microIndex = isNumber ? toInt32(micro) : std::nullopt;
-    MicroType = static_cast<int16_t>(microIndex && *microIndex >= 0 && *microIndex <= 3 ? *microIndex : 0);
-    o.MicroSelect = MicroType;
+    MicroType = loadStoredOptions(m_settings, m_options);
     m_optionsWindow->loadControls();
 }
 
@@ -538,11 +489,7 @@ void frm_Main::InitForm()
     setBackColor(static_cast<uint32_t>(kDefaultScreenColour));
     setPanelText(2, QStringLiteral("Locations : ") + QString::number(m_table.MaxId));
     setPanelText(4, QStringLiteral("Communication Stopped"));
-    M_options->setEnabled(true);
-    const bool tools = m_options.opt_Protocol != kProtocolModbus;
-    for (QAction* entry : {M_Graphics, mnuLoadParameters, M_ControlPanel, M_errgen}) {
-        entry->setEnabled(tools);
-    }
+    applyMenuStates(MenuMoment::FormInitialised);
     CurrentVarnicFile.clear();
     ShowTitle();
 }
@@ -1184,11 +1131,7 @@ bool frm_Main::writeExitSettings()
     for (int i = 0; i < SettingKeys::kHistoryEntries; ++i) {
         SettingKeys::FileHistoryPrj(i).write(m_settings, M_fileHistPrj[static_cast<size_t>(i)]->text());
     }
-    SettingKeys::InitDir(QStringLiteral("VsnCmnDlg")).write(m_settings, VsnCmnDlg.initDir);
-    SettingKeys::InitDir(QStringLiteral("PrjCmnDlg")).write(m_settings, PrjCmnDlg.initDir);
-    SettingKeys::InitDir(QStringLiteral("ParCmnDlg")).write(m_settings, ParCmnDlg.initDir);
-    SettingKeys::InitDir(QStringLiteral("GrpCmnDlg")).write(m_settings, GrpCmnDlg.initDir);
-    SettingKeys::InitDir(QStringLiteral("MssCmnDlg")).write(m_settings, MssCmnDlg.initDir);
+    m_dialogs.storeStartFolders(m_settings);
     SettingKeys::ProjectWindow.write(
         m_settings, trvProject->isHidden() ? QStringLiteral("False") : QStringLiteral("True"));
     return true;
@@ -1235,9 +1178,7 @@ void frm_Main::setValueText(int index, const QString& text)
     }
 }
 
-void frm_Main::setMenuEnabled(const QString& menuName, bool enabled)
+void frm_Main::communicationChanged(bool running)
 {
-    if (QAction* action = m_menus.value(menuName)) {
-        action->setEnabled(enabled);
-    }
+    applyMenuStates(running ? MenuMoment::CommunicationStarted : MenuMoment::CommunicationStopped);
 }

@@ -2,7 +2,9 @@
 
 #include "model/location_table.h"
 #include "model/monitor_view.h"
+#include "monitor/main_dialogs.h"
 #include "monitor/main_toolbar.h"
+#include "monitor/menu_states.h"
 #include "monitor/project_model.h"
 #include "monitor/screen_layout.h"
 #include "platform/file_dialogs.h"
@@ -34,8 +36,10 @@ class frm_Settings;
 class CommLog;
 class FileDialogs;
 class IdDescriptionFile;
+class IdDescriptionView;
 class Launcher;
 class OptionsApply;
+class OptionsApplyView;
 class frm_Options;
 class PollEngine;
 class Printing;
@@ -43,6 +47,7 @@ class Prompts;
 class SerialLine;
 class SettingsStore;
 class SymbolTables;
+class SymbolTablesView;
 class Timer;
 class ToolWindows;
 struct Options;
@@ -53,35 +58,68 @@ struct ScreenLabel;
 struct ScreenLocation;
 
 // The main window: the monitor screen with its location boxes and text labels, the toolbar,
-// the status bar, the project window and the menus. It lives from start to exit, owns the
-// location table, the project tree and the polling engine, and drives the main serial port
-// and the three timers of the polling cycle.
+// the status bar, the project window and the menus. It lives from start to exit. It shows the
+// engine and the models that the composition root builds and hands to it (attach), and
+// forwards its controls to them: it builds no engine, driver or model of its own.
 // Screen editing: the boxes and labels mirror the ScreenLayout model; their mouse events go
 // through eventFilter to the model's handlers, and Toolbar1's buttons to MainToolbar.
 class frm_Main : public QMainWindow, public MonitorView, private ScreenEditView, private MainToolbarHost
 {
     Q_OBJECT
 public:
+    // The services and the state that the window shows; all owned by the composition root.
     struct Services
     {
         SettingsStore& settings;
         Prompts& prompts;
         FileDialogs& fileDialogs;
         Clock& clock;
+        Launcher& launcher;
+        Printing& printing;
         SerialLine& Comm;
         Timer& Comm_Timer;
         Timer& tmr_noresponse;
         Timer& tmr_MsgTimeout;
         Options& options;
         CommLog& log;
-        // The location table, when the caller shares it with the log; otherwise the window
-        // keeps its own.
-        LocationTable* table = nullptr;
+        LocationTable& table;
+        MainDialogs& dialogs;
     };
 
-    // Builds the window and runs the start-up sequence (Form_Load); the caller shows it.
+    // The window as the models see it: the views they are built on.
+    struct Views
+    {
+        MonitorView& monitor;
+        ScreenEditView& screen;
+        MainToolbarHost& toolbar;
+        OptionsApplyView& options;
+        SymbolTablesView& symbols;
+        IdDescriptionView& ids;
+        ProjectHost& project;
+    };
+
+    // The engine and the models behind the window, built by the composition root on Views.
+    struct Parts
+    {
+        PollEngine& engine;
+        SymbolTables& symbols;
+        IdDescriptionFile& idFile;
+        OptionsApply& optionsApply;
+        ProjectModel& project;
+        ScreenLayout& layout;
+        MainToolbar& toolbar;
+        ToolWindows& tools;
+    };
+
+    // Builds the window's controls. The composition root then builds the models on views(),
+    // hands them over with attach() and runs the start-up sequence (Form_Load); then it shows
+    // the window.
     explicit frm_Main(const Services& services, QWidget* parent = nullptr);
     ~frm_Main() override;
+
+    Views views();
+    // Takes the engine and the models; builds the Options window on them.
+    void attach(const Parts& parts);
 
     // --- Public variables --------------------------------------------------------------
     // The location table (Locations, MaxId, LocationCount, SelectedLocation) and the state of
@@ -101,6 +139,7 @@ public:
     ScreenLayout& screenLayout() { return *m_layout; }
     PollEngine& engine() { return *m_engine; }
     ProjectModel& project() { return *m_project; }
+    ToolWindows& tools() { return *m_tools; }
     // The Options window, loaded hidden with the main window and kept until the end.
     frm_Options& optionsWindow() { return *m_optionsWindow; }
     // The loaded memory map and ID description file, which the project and the options load
@@ -123,18 +162,16 @@ public:
     Timer& Comm_Timer;
     Timer& tmr_noresponse;
     Timer& tmr_MsgTimeout;
-    // File dialogs: screen, project, graph properties, measurement, text export, general (the
-    // log file's dialog belongs to the log).
-    FileDialogState VsnCmnDlg;
-    FileDialogState PrjCmnDlg;
-    FileDialogState GrpCmnDlg;
-    FileDialogState MssCmnDlg;
-    FileDialogState cmndlgPrintToFile;
-    FileDialogState CommonDialog;
-    // The parameter-file dialog of the parameter-file generator. Its start folder is restored
-    // at start-up and stored at exit, so the state is kept here for the whole run and the
-    // generator window and the project menu use it.
-    FileDialogState ParCmnDlg;
+    // File dialogs (MainDialogs): screen, project, graph properties, measurement, text export,
+    // general, and the parameter-file dialog that the parameter-file generator and the project
+    // menu share.
+    FileDialogState& VsnCmnDlg;
+    FileDialogState& PrjCmnDlg;
+    FileDialogState& GrpCmnDlg;
+    FileDialogState& MssCmnDlg;
+    FileDialogState& cmndlgPrintToFile;
+    FileDialogState& CommonDialog;
+    FileDialogState& ParCmnDlg;
 
     // Menus (see createMenus).
     QMenu* M_file = nullptr;
@@ -269,17 +306,11 @@ public:
     void LoadShortCuts(const QString& ActiveFileName);
 
     // --- Tools, Help, Print Screen, Refresh Memory Layout, Export to DOC ----------------------
-    // (frm_main_menus.cpp). The services behind the Tools and Help entries, Print Screen and
-    // the project tree's double click, set by the composition root after construction (the
-    // tool windows read the main window's hand-over values). Until a service is set its
-    // entries open nothing; Print Screen then reports that the form can't be printed.
-    struct MenuServices
-    {
-        ToolWindows* tools = nullptr;
-        Launcher* launcher = nullptr;
-        Printing* printing = nullptr;
-    };
-    MenuServices menuServices;
+    // (frm_main_menus.cpp).
+
+    // Every enabling of the Options entry and the Tools menu goes through here (the rules are
+    // menuStates in menu_states.h).
+    void applyMenuStates(MenuMoment moment);
 
     // The Tools menu. The seven entries that talk on a serial port of their own refuse while
     // polling runs; each sets its hand-over value before that test.
@@ -294,8 +325,8 @@ public:
     void M_EE_DOWN_Click();
     void M_EEPROM_Click();
     void M_errgen_Click();
-    // Called by the slave scan's control-panel button of bus address SA (0 to 15): unloads
-    // the scan window and shows the control panel on that slave.
+    // After the slave scan has closed on the control-panel button of bus address SA (0 to 15):
+    // shows the control panel on that slave.
     void GoControlPanel(int16_t SA);
     // Help: the help page HELP.HTML of the program folder; the About box (not modal).
     void M_HelpTopics_Click();
@@ -326,7 +357,7 @@ public:
     QString nameText(int index) const override;
     QString valueText(int index) const override;
     void setValueText(int index, const QString& text) override;
-    void setMenuEnabled(const QString& menuName, bool enabled) override;
+    void communicationChanged(bool running) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -365,9 +396,9 @@ private:
     void createProjectMenu();
     void createMenus();
     void connectMenuEntries();
-    // Shows a window through menuServices.tools; a tool refused while polling shows the box
-    // instead while the main window's own polling runs.
-    void openTool(bool refusedWhilePolling, void (ToolWindows::*show)());
+    // False, after the box, while the main window's own polling runs: the tools that talk on
+    // a port of their own are refused then.
+    bool toolMayOpen() const;
     void ExportScreenToDoc(const QString& FileName);
     QMenu* addMenu(const QString& name, const QString& caption);
     QAction* addMenuEntry(QMenu* menu, const QString& name, const QString& caption);
@@ -401,32 +432,37 @@ private:
     Prompts& m_prompts;
     FileDialogs& m_fileDialogs;
     Clock& m_clock;
+    Launcher& m_launcher;
+    Printing& m_printing;
     Options& m_options;
     CommLog& m_log;
-
-    std::unique_ptr<LocationTable> m_ownTable;
     LocationTable& m_table;
+    MainDialogs& m_dialogs;
+
+    // The window's side of the project, and of the options apply and the loaded memory map and
+    // ID file (MicroType, the Options window's choice, toolbar button 6).
     std::unique_ptr<ProjectLink> m_projectLink;
-    // The memory map and ID file choices shown in the Options window, on the toolbar and in
-    // MicroType; OptionsApply's view of the main window.
     class OptionsLink;
     std::unique_ptr<OptionsLink> m_optionsLink;
-    std::unique_ptr<SymbolTables> m_symbols;
-    std::unique_ptr<IdDescriptionFile> m_idFile;
-    std::unique_ptr<ProjectModel> m_project;
-    std::unique_ptr<PollEngine> m_engine;
+
+    // Handed over by attach(); owned by the composition root.
+    SymbolTables* m_symbols = nullptr;
+    IdDescriptionFile* m_idFile = nullptr;
+    ProjectModel* m_project = nullptr;
+    PollEngine* m_engine = nullptr;
+    OptionsApply* m_optionsApply = nullptr;
+    ScreenLayout* m_layout = nullptr;
+    MainToolbar* m_toolbar = nullptr;
+    ToolWindows* m_tools = nullptr;
+
     // The dialog goes before its link: it is declared after it.
     std::unique_ptr<LocationDialogLink> m_locationLink;
     std::unique_ptr<frm_Settings> m_frmSettings;
-
-    std::unique_ptr<OptionsApply> m_optionsApply;
     frm_Options* m_optionsWindow = nullptr;
 
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
     QHash<QString, QAction*> m_menus; // menu entries and menus by name
-    std::unique_ptr<ScreenLayout> m_layout;
-    std::unique_ptr<MainToolbar> m_toolbar;
     // A left press on a control that may turn into a drag once the mouse moves far enough.
     struct Press
     {

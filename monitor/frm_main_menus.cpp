@@ -3,6 +3,7 @@
 
 #include "locations/frm_about.h"
 #include "locations/symbol_tables.h"
+#include "model/options.h"
 #include "monitor/frm_main.h"
 #include "monitor/screen_doc_export.h"
 #include "monitor/tool_windows.h"
@@ -46,101 +47,121 @@ void frm_Main::connectMenuEntries()
     }
 }
 
+// --- Menu states ---------------------------------------------------------------------------
+
+void frm_Main::applyMenuStates(MenuMoment moment)
+{
+    for (const MenuState& state : menuStates(moment, m_options.opt_Protocol)) {
+        if (QAction* action = m_menus.value(state.name)) {
+            action->setEnabled(state.enabled);
+        }
+    }
+}
+
 // --- Tools ---------------------------------------------------------------------------------
 
-void frm_Main::openTool(bool refusedWhilePolling, void (ToolWindows::*show)())
+bool frm_Main::toolMayOpen() const
 {
     // The refused tools would open the port that the polling holds.
-    if (refusedWhilePolling && m_engine->CommActive) {
+    if (m_engine->CommActive) {
         m_prompts.message(QStringLiteral("Stop Communication First"), MsgButtons::Ok, MsgIcon::Critical,
             QStringLiteral("Communication Error"));
-        return;
+        return false;
     }
-    if (menuServices.tools != nullptr) {
-        (menuServices.tools->*show)();
-    }
+    return true;
 }
 
 void frm_Main::M_Graphics_Click()
 {
     GraphicFile.clear();
-    openTool(true, &ToolWindows::showGraphic);
+    if (toolMayOpen()) {
+        m_tools->showGraphic(GraphicFile);
+    }
 }
 
 void frm_Main::M_ControlPanel_Click()
 {
     SlaveAddress = QStringLiteral("0");
-    openTool(true, &ToolWindows::showControlPanel);
+    if (toolMayOpen()) {
+        m_tools->showControlPanel(SlaveAddress);
+    }
 }
 
 void frm_Main::mnuScanSlaves_Click()
 {
-    openTool(true, &ToolWindows::showScanSlaves);
+    if (!toolMayOpen()) {
+        return;
+    }
+    // The scan is closed when it hands back a slave; only then does the control panel open.
+    if (const std::optional<int16_t> slave = m_tools->showScanSlaves()) {
+        GoControlPanel(*slave);
+    }
 }
 
 void frm_Main::mnuWPConversion_Click()
 {
-    openTool(false, &ToolWindows::showWPconversion);
+    m_tools->showWPconversion();
 }
 
 void frm_Main::mnuSniffer_Click()
 {
-    openTool(true, &ToolWindows::showSniffer);
+    if (toolMayOpen()) {
+        m_tools->showSniffer();
+    }
 }
 
 void frm_Main::mnuCfgCheck_Click()
 {
-    openTool(true, &ToolWindows::showCfgCheck);
+    if (toolMayOpen()) {
+        m_tools->showCfgCheck();
+    }
 }
 
 void frm_Main::mnuLoadParameters_Click()
 {
     ParameterFile.clear();
-    openTool(true, &ToolWindows::showWriteParameters);
+    if (toolMayOpen()) {
+        m_tools->showWriteParameters(ParameterFile);
+    }
 }
 
 void frm_Main::mnuGenParaFile_Click()
 {
-    openTool(false, &ToolWindows::showGenParFile);
+    m_tools->showGenParFile();
 }
 
 void frm_Main::M_EE_DOWN_Click()
 {
     // The downloader opens its port only for a job, so it is offered while polling runs.
-    openTool(false, &ToolWindows::showEEPROMDown);
+    m_tools->showEEPROMDown();
 }
 
 void frm_Main::M_EEPROM_Click()
 {
-    openTool(false, &ToolWindows::showEEPROM);
+    m_tools->showEEPROM();
 }
 
 void frm_Main::M_errgen_Click()
 {
-    openTool(true, &ToolWindows::showIPMsgErr);
+    if (toolMayOpen()) {
+        m_tools->showIPMsgErr();
+    }
 }
 
 void frm_Main::GoControlPanel(int16_t SA)
 {
-    // The scan has closed its own port; its window goes before the control panel opens.
-    if (menuServices.tools != nullptr) {
-        menuServices.tools->unloadScanSlaves();
-    }
     SlaveAddress = hexText16(SA);
-    openTool(false, &ToolWindows::showControlPanel);
+    m_tools->showControlPanel(SlaveAddress);
 }
 
 // --- Help ----------------------------------------------------------------------------------
 
 void frm_Main::M_HelpTopics_Click()
 {
-    if (menuServices.launcher == nullptr) {
-        return;
-    }
     // The page opens in the desktop's viewer; the program does not wait for it. Where no
     // viewer takes it (or the page is missing) the user is told, as the file browser would.
     const QString page = programFolder() + QStringLiteral("/HELP.HTML");
-    if (!menuServices.launcher->openDocument(page)) {
+    if (!m_launcher.openDocument(page)) {
         m_prompts.message(QStringLiteral("The help page ") + page + QStringLiteral(" could not be opened."),
             MsgButtons::Ok, MsgIcon::Exclamation);
     }
@@ -162,8 +183,7 @@ void frm_Main::mnuPrint_Click()
     // The client area as shown: the screen and the status bar, below the menu bar.
     const int top = centralWidget()->geometry().top();
     const QImage image = grab(QRect(0, top, width(), height() - top)).toImage();
-    const bool printed =
-        menuServices.printing != nullptr && menuServices.printing->printImage(image, QPageLayout::Landscape);
+    const bool printed = m_printing.printImage(image, QPageLayout::Landscape);
     if (!printed) {
         m_prompts.message(QStringLiteral("The form can't be printed."), MsgButtons::Ok, MsgIcon::None, kAppTitle);
     }

@@ -44,7 +44,6 @@ QStringList droppedFiles(const QMimeData* data)
 
 void frm_Main::connectProjectWindow()
 {
-    m_project->setTreeView(m_projectLink.get());
     connect(trvProject, &QTreeWidget::itemDoubleClicked, this, [this] { trvProject_DblClick(); });
     trvProject->installEventFilter(this);
     // Drops on the tree arrive at its viewport, drops on the tab's page and tab row at the tab.

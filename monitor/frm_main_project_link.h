@@ -32,18 +32,8 @@ public:
     bool CommActive() const override { return m_w.m_engine->CommActive; }
     void setParameterFile(const QString& path) override { m_w.ParameterFile = path; }
     void setGraphicFile(const QString& path) override { m_w.GraphicFile = path; }
-    void showParameterWriter() override
-    {
-        if (m_w.menuServices.tools != nullptr) {
-            m_w.menuServices.tools->showWriteParameters();
-        }
-    }
-    void showGraphWindow() override
-    {
-        if (m_w.menuServices.tools != nullptr) {
-            m_w.menuServices.tools->showGraphic();
-        }
-    }
+    void showParameterWriter() override { m_w.m_tools->showWriteParameters(m_w.ParameterFile); }
+    void showGraphWindow() override { m_w.m_tools->showGraphic(m_w.GraphicFile); }
 
     // ProjectTreeView
     void clearNodes() override

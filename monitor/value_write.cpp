@@ -1,13 +1,11 @@
 #include "monitor/value_write.h"
 
 #include "model/location_table.h"
-#include "model/options.h"
 #include "platform/conversions.h"
 #include "platform/serial_line.h"
 #include "platform/timer.h"
-#include "protocol/modbus_driver.h"
-#include "protocol/orlex_driver.h"
 #include "protocol/poll_engine.h"
+#include "protocol/protocol_driver.h"
 
 #include <QRegularExpression>
 
@@ -103,13 +101,6 @@ void ValueWrite::prepare()
     // Bytes that came while the prompt was open belong to no request of this write.
     m_engine.Comm().flushInput();
     m_engine.Comm_Timer().setEnabled(false);
-    // A high byte pending from an earlier write is never sent with this one.
-    if (auto* orlex = dynamic_cast<OrlexDriver*>(m_engine.driverFor(kProtocolOrlex))) {
-        orlex->SendSecondByte = false;
-        orlex->SecondByteIndex = 0;
-        orlex->SecondByteValue.clear();
-        orlex->ChangeVariableToSecondByteValues = false;
-    }
 }
 
 void ValueWrite::writeValue(int16_t Index, const QString& text)
@@ -119,50 +110,28 @@ void ValueWrite::writeValue(int16_t Index, const QString& text)
         return;
     }
     prepare();
-    const int protocol = e.options().opt_Protocol;
-    ProtocolDriver* driver = e.driverFor(protocol);
+    ProtocolDriver* driver = e.currentDriver();
     if (driver == nullptr) {
         return;
     }
-    LocationRecord& location = e.table()[Index];
-    if (protocol == kProtocolOrlex) {
-        auto* orlex = dynamic_cast<OrlexDriver*>(driver);
-        if (orlex != nullptr && isMemoryWord(location)) {
-            // The bus writes a memory word as the low byte, then the high byte once the low
-            // one is acknowledged.
-            orlex->SecondByteIndex = Index;
-            orlex->SecondByteValue = text.left(2);
-            orlex->SendSecondByte = true;
-        }
-    } else if (protocol != kProtocolVarnic) {
-        if (auto* modbus = dynamic_cast<ModbusDriver*>(driver)) {
-            modbus->Function_code = 6;
-        }
-    }
     e.message_received = false;
-    driver->buildWrite(Index, text);
-    // A builder that refused the write ended the exchange at once: nothing was written. The
-    // Orlex builder sends a memory word's low byte first and the high byte after, so the
-    // whole word is kept here too (a continuous write sends Value on every cycle).
+    driver->writeValue(Index, text);
+    // A driver that refused the write ended the exchange at once: nothing was written. The
+    // Orlex bus sends a memory word's low byte first and the high byte after, so the whole
+    // word is kept here too (a continuous write sends Value on every cycle).
     if (!e.message_received) {
-        location.Value = writtenValue(text);
+        e.table()[Index].Value = writtenValue(text);
     }
 }
 
 void ValueWrite::writeRegisters(int16_t Index, const ModbusRegisterRows& rows)
 {
     PollEngine& e = m_engine;
-    const int protocol = e.options().opt_Protocol;
-    auto* modbus = dynamic_cast<ModbusDriver*>(e.driverFor(protocol));
-    if (!LocationTable::validIndex(Index) || protocol == kProtocolVarnic || protocol == kProtocolOrlex ||
-        modbus == nullptr) {
+    ProtocolDriver* driver = e.currentDriver();
+    if (!LocationTable::validIndex(Index) || driver == nullptr || !driver->writesRegisters()) {
         return;
     }
     prepare();
-    modbus->Function_code = 16;
-    modbus->RegisterRows = rows;
     e.message_received = false;
-    // The registers' values come from the rows; the read-back after the acknowledge brings
-    // them into the locations.
-    modbus->BuildModbusWriteMessage(Index, QStringLiteral("0"));
+    driver->writeRegisters(Index, rows);
 }

@@ -502,6 +502,21 @@ void ModbusDriver::BuildModbusWriteMessage(int16_t Index, const QString& Myvalue
     e.Comm().setReceiveThreshold(kModbusThreshold);
 }
 
+void ModbusDriver::writeValue(int16_t index, const QString& text)
+{
+    Function_code = 6;
+    BuildModbusWriteMessage(index, text);
+}
+
+void ModbusDriver::writeRegisters(int16_t index, const ModbusRegisterRows& rows)
+{
+    Function_code = 16;
+    RegisterRows = rows;
+    // The registers' values come from the rows; the read-back after the acknowledge brings
+    // them into the locations.
+    BuildModbusWriteMessage(index, QStringLiteral("0"));
+}
+
 void ModbusDriver::send(const QByteArray& frame)
 {
     SerialLine& comm = m_engine.Comm();

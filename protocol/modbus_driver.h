@@ -13,16 +13,6 @@ class PollEngine;
 class Timer;
 struct LocationRecord;
 
-// The rows of the register prompt for a write of several registers (function 16): the number
-// of rows, the chosen format (0 Decimal, 1 Hexadecimal) and the value texts of rows 1 to N in
-// order. The value write fills it before it calls the write builder.
-struct ModbusRegisterRows
-{
-    int NumReg_frm = 0;
-    int Option_multiplereg = 0;
-    QStringList value;
-};
-
 // The Modbus RTU master side of the polling cycle: the poll request of the next location or
 // register group, the reply handler that decodes a group into its locations, and the write of
 // one or several registers. Owned by the main window beside the PollEngine, which calls it
@@ -39,7 +29,7 @@ public:
     ModbusDriver(PollEngine& engine, Timer& tmr_ReplyGap, QObject* parent = nullptr);
 
     // Function code of the request being sent (replaced by the reply's once a reply arrives);
-    // the value write sets 6 or 16 before it calls the write builder.
+    // a write sets 6 or 16 before it calls the write builder.
     uint8_t Function_code = 0;
     // Register count of the outstanding request.
     int16_t Nreg = 0;
@@ -63,7 +53,10 @@ public:
 
     void request() override { Modbus_Protocol(); }
     void reply() override { ModbusSlaveResponse(); }
-    void buildWrite(int16_t index, const QString& hexValue) override { BuildModbusWriteMessage(index, hexValue); }
+    // Function 6 from the screen's value write; function 16 from the register prompt's rows.
+    void writeValue(int16_t index, const QString& text) override;
+    bool writesRegisters() const override { return true; }
+    void writeRegisters(int16_t index, const ModbusRegisterRows& rows) override;
     void resetExchange() override;
     bool collectingReply() const override { return m_collecting; }
 

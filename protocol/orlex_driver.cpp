@@ -79,10 +79,17 @@ bool OrlexDriver::CheckMessage(const QByteArray& rMsg)
     return !OrlexFrame::crcMatches(rMsg);
 }
 
-void OrlexDriver::buildWrite(int16_t index, const QString& hexValue)
+void OrlexDriver::writeValue(int16_t index, const QString& text)
 {
-    QString value = hexValue;
-    BuildKerru3WriteMessage(index, value);
+    clearSecondByte();
+    if (LocationTable::validIndex(index) && isMemoryWord(m_engine.table()[index])) {
+        SecondByteIndex = index;
+        SecondByteValue = text.left(2);
+        SendSecondByte = true;
+    }
+    int16_t Index = index;
+    QString Myvalue = text;
+    BuildKerru3WriteMessage(Index, Myvalue);
 }
 
 void OrlexDriver::resetExchange()

@@ -25,7 +25,9 @@ public:
 
     void request() override { Kerru3_Protocol(); }
     void reply() override { Kerru3SlaveResponse(); }
-    void buildWrite(int16_t index, const QString& hexValue) override;
+    // A memory word goes out as its low byte, then the high byte once the low one is
+    // acknowledged; a high byte left pending by an earlier write is dropped first.
+    void writeValue(int16_t index, const QString& text) override;
     // Start and the reply watchdog: a pending high byte is dropped.
     void resetExchange() override;
 
@@ -44,7 +46,7 @@ public:
     static const QStringList& PageWriteCodes();
     std::optional<uint16_t> pageWriteCodeFor(const QString& page) const;
 
-    // The high byte of a memory word write still to be sent, set by the value write.
+    // The high byte of a memory word write still to be sent.
     int16_t SecondByteIndex = 0;
     QString SecondByteValue;
     bool SendSecondByte = false;

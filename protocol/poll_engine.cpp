@@ -58,14 +58,6 @@ ProtocolDriver* PollEngine::currentDriver() const
     return driverFor(m_s.options.opt_Protocol);
 }
 
-const QStringList& PollEngine::toolMenus()
-{
-    static const QStringList menus{QStringLiteral("M_Graphics"), QStringLiteral("mnuLoadParameters"),
-        QStringLiteral("M_ControlPanel"), QStringLiteral("M_errgen"), QStringLiteral("mnuCfgCheck"),
-        QStringLiteral("mnuSniffer"), QStringLiteral("mnuScanSlaves")};
-    return menus;
-}
-
 int PollEngine::modbusReplyWait(int baudIndex)
 {
     static const int waits[] = {80, 40, 20, 10, 5};
@@ -90,10 +82,7 @@ void PollEngine::Start()
     }
     m_s.view.setPanelText(6, QStringLiteral("Local Connection Active"));
     m_s.view.setPanelText(4, QStringLiteral("Communication Running"));
-    m_s.view.setMenuEnabled(QStringLiteral("M_options"), false);
-    for (const QString& menu : toolMenus()) {
-        m_s.view.setMenuEnabled(menu, false);
-    }
+    m_s.view.communicationChanged(true);
     MsgPointer = 0;
     DDERowCounter = 2;
     // A write left over from the last run must not make the first reply an acknowledge.
@@ -157,11 +146,7 @@ void PollEngine::StopOrlexCommunication()
     m_s.tmr_MsgTimeout.setEnabled(false);
     m_s.view.setPanelText(4, QStringLiteral("Communication Stopped"));
     m_s.log.CloseLogFile();
-    m_s.view.setMenuEnabled(QStringLiteral("M_options"), true);
-    const bool toolsEnabled = m_s.options.opt_Protocol != kProtocolModbus;
-    for (const QString& menu : toolMenus()) {
-        m_s.view.setMenuEnabled(menu, toolsEnabled);
-    }
+    m_s.view.communicationChanged(false);
 }
 
 void PollEngine::Comm_Timer_Timer()

@@ -93,8 +93,6 @@ public:
     // The wait before a Modbus reply is read, by baud index 0 to 5.
     static int modbusReplyWait(int baudIndex);
 
-    static const QStringList& toolMenus();
-
 private:
     enum class Failure
     {

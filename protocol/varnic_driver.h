@@ -54,7 +54,7 @@ public:
 
     void request() override { Varnic_Protocol(); }
     void reply() override { VarnicSlaveResponse(); }
-    void buildWrite(int16_t index, const QString& hexValue) override { BuildVarnicWriteMessage(index, hexValue); }
+    void writeValue(int16_t index, const QString& text) override { BuildVarnicWriteMessage(index, text); }
 
 private:
     void startMessageTimeout();

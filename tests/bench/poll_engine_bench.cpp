@@ -61,7 +61,7 @@ public:
     QString nameText(int) const override { return QStringLiteral("Loc"); }
     QString valueText(int) const override { return {}; }
     void setValueText(int, const QString&) override {}
-    void setMenuEnabled(const QString&, bool) override {}
+    void communicationChanged(bool) override {}
 };
 
 class BenchPrompts : public Prompts

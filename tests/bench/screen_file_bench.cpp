@@ -85,7 +85,8 @@ int main(int argc, char* argv[])
     });
 
     MainWindowFakes fakes;
-    frm_Main window(fakes.services());
+    const MainWindowHandle<frm_Main> program = makeMainWindow(fakes.services());
+    frm_Main& window = *program;
     window.resize(1600, 1000);
     window.show();
     QApplication::processEvents();

@@ -91,12 +91,9 @@ TEST_F(OrlexPollingTest, PollsClassAndMemoryLocationsAndReadsAWriteBack)
     // The value write of a memory word, as the screen makes it: two frames, then a read-back.
     tick.stop();
     msgTimeout.stop();
-    driver.SecondByteIndex = 4;
-    driver.SecondByteValue = QStringLiteral("56");
-    driver.SendSecondByte = true;
     engine.message_received = false;
     view.clearValueLog();
-    driver.buildWrite(4, QStringLiteral("5678"));
+    driver.writeValue(4, QStringLiteral("5678"));
     tick.setEnabled(true);
     watchdog.setEnabled(true);
     EXPECT_TRUE(shows(4, QStringLiteral("5678")));

@@ -34,6 +34,7 @@ public:
     void InitLocations() override {}
     QString firstProjectFile(const QString&) const override { return {}; }
     void showScanCheckBoxes(bool) override {}
+    void optionsApplied() override {}
     void chooseMicroSelect(int member) override { window->chooseMicroSelect(member); }
     void setMicroChoiceLocked(bool locked) override { window->setMicroChoiceLocked(locked); }
     void setRefreshScreenEnabled(bool) override {}

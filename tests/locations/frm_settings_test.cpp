@@ -46,7 +46,7 @@ protected:
     void start(int protocol = kProtocolOrlex, int locations = 12)
     {
         settings.setValue(QStringLiteral("Communication"), QStringLiteral("Protocol"), QString::number(protocol));
-        window = std::make_unique<frm_Main>(services());
+        window = makeMainWindow(services());
         for (int i = 1; i <= locations; ++i) {
             addLocation(i);
         }
@@ -127,7 +127,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<frm_Main> window;
+    MainWindowHandle<frm_Main> window;
 };
 
 TEST_F(FrmSettingsTest, LoadsHiddenWithItsListsAndKeepsOneDialog)

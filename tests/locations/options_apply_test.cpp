@@ -142,7 +142,7 @@ TEST_F(OptionsApplyTest, RejectsAFreePortOutsideOneToSixteen)
         EXPECT_EQ(Comm.lineSettings(), (LineSettings{4800, 'O', 8, 2}));
         EXPECT_EQ(Comm.portNumber(), 9);
         EXPECT_TRUE(mainWindow.calls.isEmpty());
-        EXPECT_FALSE(monitor.menuKnown(QStringLiteral("M_Tools")));
+        EXPECT_EQ(mainWindow.optionsApplies, 0);
     }
 }
 
@@ -309,7 +309,7 @@ TEST_F(OptionsApplyTest, InitialisesTheWindowOnlyWithoutAScreen)
     EXPECT_TRUE(mainWindow.calls.isEmpty());
 }
 
-TEST_F(OptionsApplyTest, ToolsMenuFollowsTheProtocolOnEveryApply)
+TEST_F(OptionsApplyTest, MenusFollowTheProtocolOnEveryApply)
 {
     const int16_t maxIds[] = {0, 4};
     for (const int16_t maxId : maxIds) {
@@ -317,11 +317,11 @@ TEST_F(OptionsApplyTest, ToolsMenuFollowsTheProtocolOnEveryApply)
             SCOPED_TRACE(QStringLiteral("MaxId %1, protocol %2").arg(maxId).arg(protocol).toStdString());
             mainWindow.maxId = maxId;
             options.opt_Protocol = protocol;
-            monitor.setMenuEnabled(QStringLiteral("M_Tools"), protocol == kProtocolModbus);
+            const int before = mainWindow.optionsApplies;
 
             apply.cmd_OptionsOk_Click();
 
-            EXPECT_EQ(monitor.menuEnabled(QStringLiteral("M_Tools")), protocol != kProtocolModbus);
+            EXPECT_EQ(mainWindow.optionsApplies, before + 1);
         }
     }
 }

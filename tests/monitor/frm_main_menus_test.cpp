@@ -31,20 +31,15 @@ namespace {
 class ObservingPrinting : public FakePrinting
 {
 public:
-    explicit ObservingPrinting(const frm_Main& main)
-        : m_main(main)
-    {}
     bool printImage(const QImage& image, QPageLayout::Orientation orientation) override
     {
-        fileMenuVisibleWhilePrinting = m_main.M_file->menuAction()->isVisible();
-        cursorWhilePrinting = m_main.cursor().shape();
+        fileMenuVisibleWhilePrinting = main->M_file->menuAction()->isVisible();
+        cursorWhilePrinting = main->cursor().shape();
         return FakePrinting::printImage(image, orientation);
     }
+    const frm_Main* main = nullptr; // the window being printed
     bool fileMenuVisibleWhilePrinting = true;
     Qt::CursorShape cursorWhilePrinting = Qt::ArrowCursor;
-
-private:
-    const frm_Main& m_main;
 };
 
 QByteArray fileBytes(const QString& path)
@@ -79,10 +74,10 @@ class FrmMainMenusTest : public ::testing::Test
 protected:
     FrmMainMenusTest()
     {
-        window = std::make_unique<frm_Main>(fakes.services());
-        tools = std::make_unique<RecordingToolWindows>(*window);
-        printing = std::make_unique<ObservingPrinting>(*window);
-        window->menuServices = {tools.get(), &launcher, printing.get()};
+        Application::Services services = fakes.services();
+        services.printing = printing.get();
+        window = makeMainWindow(services);
+        printing->main = window.get();
     }
 
     QLineEdit* addLocation(const QString& name, const QString& value)
@@ -109,10 +104,10 @@ protected:
     FakePrompts& prompts = fakes.prompts;
     FakeFileDialogs& dialogs = fakes.dialogs;
     Options& options = fakes.options;
-    FakeLauncher launcher;
-    std::unique_ptr<frm_Main> window;
-    std::unique_ptr<RecordingToolWindows> tools;
-    std::unique_ptr<ObservingPrinting> printing;
+    FakeLauncher& launcher = fakes.launcher;
+    RecordingToolWindows* tools = &fakes.toolWindows;
+    std::unique_ptr<ObservingPrinting> printing = std::make_unique<ObservingPrinting>();
+    MainWindowHandle<frm_Main> window;
     QTemporaryDir dir;
 };
 
@@ -256,13 +251,19 @@ TEST_F(FrmMainMenusTest, TheScanHandsItsSlaveToTheControlPanelAfterClosing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         tools->clear();
-        const int16_t slave = c.slave;
-        tools->whileScanSlavesOpen = [this, slave] { window->GoControlPanel(slave); };
+        tools->scanHandsBack = c.slave;
         choose(QStringLiteral("mnuScanSlaves"));
         EXPECT_EQ(tools->calls(),
-            (QStringList{QStringLiteral("showScanSlaves"), QStringLiteral("unloadScanSlaves"),
+            (QStringList{QStringLiteral("showScanSlaves"),
                 QStringLiteral("showControlPanel SlaveAddress=") + QString::fromLatin1(c.address)}));
+        EXPECT_EQ(window->SlaveAddress, QString::fromLatin1(c.address));
     }
+
+    // A scan closed without a slave opens nothing after it.
+    tools->clear();
+    tools->scanHandsBack.reset();
+    choose(QStringLiteral("mnuScanSlaves"));
+    EXPECT_EQ(tools->calls(), QStringList{QStringLiteral("showScanSlaves")});
 }
 
 TEST_F(FrmMainMenusTest, HelpTopicsOpensTheHelpPageOfTheProgramFolder)

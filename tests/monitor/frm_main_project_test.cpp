@@ -47,12 +47,7 @@ public:
 class FrmMainProjectTest : public ::testing::Test, protected MainWindowFakes
 {
 protected:
-    void SetUp() override
-    {
-        window = std::make_unique<ProjectMain>(services());
-        tools = std::make_unique<RecordingToolWindows>(*window);
-        window->menuServices.tools = tools.get();
-    }
+    void SetUp() override { window = makeMainWindow<ProjectMain>(services()); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
     QString touch(const QString& name) const
@@ -103,8 +98,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<RecordingToolWindows> tools;
-    std::unique_ptr<ProjectMain> window;
+    RecordingToolWindows* tools = &toolWindows;
+    MainWindowHandle<ProjectMain> window;
 };
 
 TEST_F(FrmMainProjectTest, TheProjectMenuListsItsEntriesInOrder)

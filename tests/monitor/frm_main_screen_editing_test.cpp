@@ -41,7 +41,7 @@ class FrmMainScreenEditingTest : public ::testing::Test, protected MainWindowFak
 protected:
     FrmMainScreenEditingTest()
     {
-        window = std::make_unique<RefreshMain>(services());
+        window = makeMainWindow<RefreshMain>(services());
         window->resize(900, 700);
         window->show();
         QApplication::processEvents();
@@ -82,7 +82,7 @@ protected:
         return window->findChild<QLabel*>(indexedName(QStringLiteral("lbl_TextInfo"), j));
     }
 
-    std::unique_ptr<RefreshMain> window;
+    MainWindowHandle<RefreshMain> window;
 };
 
 TEST_F(FrmMainScreenEditingTest, ToolbarCarriesItsSixButtonsInOrder)

@@ -67,7 +67,7 @@ QColor colour(uint32_t bgr)
 class FrmMainScreenFileTest : public ::testing::Test, protected MainWindowFakes
 {
 protected:
-    void SetUp() override { window = std::make_unique<frm_Main>(services()); }
+    void SetUp() override { window = makeMainWindow(services()); }
 
     QString writeScreen(const QString& name, const QByteArray& bytes)
     {
@@ -110,7 +110,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<frm_Main> window;
+    MainWindowHandle<frm_Main> window;
 };
 
 TEST_F(FrmMainScreenFileTest, OpensTheSampleScreenWithItsBoxesAndLabel)

@@ -16,6 +16,7 @@
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
 #include "tests/support/location_boxes.h"
+#include "tests/support/main_window_fakes.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/test_util.h"
@@ -68,8 +69,18 @@ class FrmMainTest : public ::testing::Test
 protected:
     TestMain& start(SerialLine* comm = nullptr)
     {
-        window = std::make_unique<TestMain>(frm_Main::Services{settings, prompts, dialogs, clock,
-            comm != nullptr ? *comm : fakeComm, tick, watchdog, msgTimeout, options, log});
+        Application::Services services = rest.services();
+        services.settings = &settings;
+        services.prompts = &prompts;
+        services.fileDialogs = &dialogs;
+        services.clock = &clock;
+        services.comm = comm != nullptr ? comm : &fakeComm;
+        services.commTimer = &tick;
+        services.noResponse = &watchdog;
+        services.msgTimeout = &msgTimeout;
+        services.options = &options;
+        services.log = &log;
+        window = makeMainWindow<TestMain>(services);
         return *window;
     }
 
@@ -130,9 +141,10 @@ protected:
     FakeTimer msgTimeout;
     Options options;
     FakeCommLog log;
+    MainWindowFakes rest; // the services the tests here do not look at
     PtyPair pty;
     std::unique_ptr<QtSerialLine> ptyComm;
-    std::unique_ptr<TestMain> window;
+    MainWindowHandle<TestMain> window;
     std::unique_ptr<FakeDriver> driver;
 };
 

@@ -67,13 +67,13 @@ class ValueWriteWindowTest : public ::testing::Test, protected MainWindowFakes
 protected:
     void start(int protocol)
     {
-        if (window != nullptr) {
+        if (window) {
             window->engine().Stop();
         }
-        drivers.reset();
+        drivers = nullptr;
         window.reset();
-        window = std::make_unique<PromptedMain>(services());
-        drivers = std::make_unique<ProtocolDrivers>(window->engine(), settings, gap);
+        window = makeMainWindow<PromptedMain>(services());
+        drivers = &window.app().drivers();
         options.opt_Protocol = protocol;
         options.opt_Baudrate = 5;
     }
@@ -133,9 +133,8 @@ protected:
         expectPollingResumed();
     }
 
-    FakeTimer gap;
-    std::unique_ptr<PromptedMain> window;
-    std::unique_ptr<ProtocolDrivers> drivers;
+    MainWindowHandle<PromptedMain> window;
+    ProtocolDrivers* drivers = nullptr;
 };
 
 TEST_F(ValueWriteWindowTest, ADoubleClickWhileCommunicationIsStoppedDoesNothing)

@@ -64,7 +64,7 @@ struct Fixture : PollRig<FakeSerialLine, FakeTimer>
     {
         comm.clearWritten();
         engine.message_received = false;
-        driver.buildWrite(index, text);
+        driver.writeValue(index, text);
         // The value write switches the poll tick and the reply watchdog on afterwards.
         tick.setEnabled(true);
         watchdog.setEnabled(true);
@@ -414,7 +414,7 @@ TEST_F(OrlexDriverTest, AClassWritePlacesTheValueBySelectByte)
         f.tick.stop();
         const int flushes = f.comm.flushCount();
         f.comm.clearWritten();
-        f.driver.buildWrite(3, QString::fromLatin1(c.value));
+        f.driver.writeValue(3, QString::fromLatin1(c.value));
         EXPECT_EQ(f.comm.written(), QList<QByteArray>{frame(0x82, QByteArray("50040") + c.data)});
         EXPECT_EQ(f.comm.flushCount(), flushes + 1);
         EXPECT_EQ(f.engine.MsgPointer, 3);

@@ -45,7 +45,7 @@ protected:
         EXPECT_FALSE(watchdog.isActive());
         EXPECT_FALSE(msgTimeout.isActive());
         EXPECT_EQ(view.panelText(4), QStringLiteral("Communication Stopped"));
-        EXPECT_TRUE(view.menuEnabled(QStringLiteral("M_options")));
+        EXPECT_EQ(view.communicationRunning(), false);
     }
 
     FakeSerialLine comm;
@@ -84,10 +84,7 @@ TEST_F(PollEngineTest, StartOpensThePortShowsRunningAndPollsOneRequestPerTick)
     EXPECT_EQ(view.valueText(1), QString());
     EXPECT_EQ(view.panelText(6), QStringLiteral("Local Connection Active"));
     EXPECT_EQ(view.panelText(4), QStringLiteral("Communication Running"));
-    EXPECT_FALSE(view.menuEnabled(QStringLiteral("M_options")));
-    for (const QString& menu : PollEngine::toolMenus()) {
-        EXPECT_FALSE(view.menuEnabled(menu)) << menu.toStdString();
-    }
+    EXPECT_EQ(view.communicationRunning(), true);
 
     tick.fire();
     EXPECT_EQ(comm.written(), QList<QByteArray>{"R1"});
@@ -103,7 +100,7 @@ TEST_F(PollEngineTest, StartOpensThePortShowsRunningAndPollsOneRequestPerTick)
     EXPECT_EQ(comm.lastWritten(), QByteArray("R2"));
 }
 
-TEST_F(PollEngineTest, StopEnablesMenusByProtocol)
+TEST_F(PollEngineTest, StopTellsTheWindowUnderEveryProtocol)
 {
     for (int protocol : {kProtocolVarnic, kProtocolOrlex, kProtocolModbus}) {
         SCOPED_TRACE(protocol);
@@ -113,9 +110,7 @@ TEST_F(PollEngineTest, StopEnablesMenusByProtocol)
         engine.Stop();
         expectStopped();
         EXPECT_EQ(view.panelText(6), QStringLiteral("No Connection Active"));
-        for (const QString& menu : PollEngine::toolMenus()) {
-            EXPECT_EQ(view.menuEnabled(menu), protocol != kProtocolModbus) << menu.toStdString();
-        }
+        EXPECT_EQ(view.communicationRunning(), false);
     }
 }
 

@@ -49,7 +49,7 @@ public:
         m_engine.view().setValueText(m_engine.MsgPointer, QString::fromLatin1(input));
         m_engine.endExchange();
     }
-    void buildWrite(int16_t, const QString&) override {}
+    void writeValue(int16_t, const QString&) override {}
     void resetExchange() override { ++resets; }
 
     int requests = 0;

@@ -7,9 +7,10 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
-// A monitor view for tests: keeps the panels, the boxes' texts and visibility and the menus'
-// enabled states, and records every value written.
+// A monitor view for tests: keeps the panels, the boxes' texts and visibility and whether
+// communication runs, and records every value written.
 class RecordingMonitorView : public MonitorView
 {
 public:
@@ -23,7 +24,7 @@ public:
         m_values[index] = text;
         m_valueLog.append(QString::number(index) + u'=' + text);
     }
-    void setMenuEnabled(const QString& menuName, bool enabled) override { m_menus[menuName] = enabled; }
+    void communicationChanged(bool running) override { m_running = running; }
 
     // Test side.
     void showLocation(int index, const QString& name)
@@ -32,8 +33,8 @@ public:
         m_names[index] = name;
     }
     void hideLocation(int index) { m_visible[index] = false; }
-    bool menuEnabled(const QString& name) const { return m_menus.value(name, true); }
-    bool menuKnown(const QString& name) const { return m_menus.contains(name); }
+    // What the engine last told: running, stopped, or nothing yet.
+    std::optional<bool> communicationRunning() const { return m_running; }
     const QStringList& valueLog() const { return m_valueLog; }
     void clearValueLog() { m_valueLog.clear(); }
 
@@ -42,6 +43,6 @@ private:
     QMap<int, bool> m_visible;
     QMap<int, QString> m_names;
     QMap<int, QString> m_values;
-    QMap<QString, bool> m_menus;
+    std::optional<bool> m_running;
     QStringList m_valueLog;
 };

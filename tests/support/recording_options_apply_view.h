@@ -8,7 +8,8 @@
 #include <optional>
 
 // The main window as the options apply sees it, for tests: MicroType, MaxId and the project's
-// first files are set by the test; InitForm and InitLocations are recorded in order.
+// first files are set by the test; InitForm and InitLocations are recorded in order, the
+// applies counted.
 class RecordingOptionsApplyView : public OptionsApplyView
 {
 public:
@@ -19,10 +20,12 @@ public:
     void InitLocations() override { calls.append(QStringLiteral("InitLocations")); }
     QString firstProjectFile(const QString& categoryKey) const override { return projectFiles.value(categoryKey); }
     void showScanCheckBoxes(bool shown) override { scanCheckBoxesShown = shown; }
+    void optionsApplied() override { ++optionsApplies; }
 
     int16_t microType = 0;
     int16_t maxId = 0;
     QMap<QString, QString> projectFiles; // category key ("lst", "ids") -> first file
     QStringList calls;
     std::optional<bool> scanCheckBoxesShown; // the last state the apply gave the scan check boxes
+    int optionsApplies = 0;
 };

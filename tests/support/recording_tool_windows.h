@@ -1,38 +1,36 @@
 #pragma once
 
-#include "monitor/frm_main.h"
 #include "monitor/tool_windows.h"
 
 #include <QStringList>
 
-#include <functional>
+#include <optional>
 
-// The tool windows for tests: records each window shown, with the main window's hand-over
-// values as the window would read them when it loads ("showGraphic GraphicFile=").
-// `whileScanSlavesOpen` runs inside the slave scan, as a click on one of its buttons would.
+// The tool windows for tests: records each window shown, with the hand-over value it was
+// given ("showGraphic GraphicFile="). `scanHandsBack` is what the slave scan returns when it
+// closes: the bus address whose control panel the user asked for, or nothing.
 class RecordingToolWindows : public ToolWindows
 {
 public:
-    explicit RecordingToolWindows(const frm_Main& main)
-        : m_main(main)
-    {}
-
-    void showGraphic() override { record(QStringLiteral("showGraphic GraphicFile=") + m_main.GraphicFile); }
-    void showControlPanel() override { record(QStringLiteral("showControlPanel SlaveAddress=") + m_main.SlaveAddress); }
-    void showScanSlaves() override
+    void showGraphic(const QString& GraphicFile) override
+    {
+        record(QStringLiteral("showGraphic GraphicFile=") + GraphicFile);
+    }
+    void showControlPanel(const QString& SlaveAddress) override
+    {
+        record(QStringLiteral("showControlPanel SlaveAddress=") + SlaveAddress);
+    }
+    std::optional<int16_t> showScanSlaves() override
     {
         record(QStringLiteral("showScanSlaves"));
-        if (whileScanSlavesOpen) {
-            whileScanSlavesOpen();
-        }
+        return scanHandsBack;
     }
-    void unloadScanSlaves() override { record(QStringLiteral("unloadScanSlaves")); }
     void showWPconversion() override { record(QStringLiteral("showWPconversion")); }
     void showSniffer() override { record(QStringLiteral("showSniffer")); }
     void showCfgCheck() override { record(QStringLiteral("showCfgCheck")); }
-    void showWriteParameters() override
+    void showWriteParameters(const QString& ParameterFile) override
     {
-        record(QStringLiteral("showWriteParameters ParameterFile=") + m_main.ParameterFile);
+        record(QStringLiteral("showWriteParameters ParameterFile=") + ParameterFile);
     }
     void showGenParFile() override { record(QStringLiteral("showGenParFile")); }
     void showEEPROMDown() override { record(QStringLiteral("showEEPROMDown")); }
@@ -41,11 +39,10 @@ public:
 
     const QStringList& calls() const { return m_calls; }
     void clear() { m_calls.clear(); }
-    std::function<void()> whileScanSlavesOpen;
+    std::optional<int16_t> scanHandsBack;
 
 private:
     void record(const QString& call) { m_calls.append(call); }
 
-    const frm_Main& m_main;
     QStringList m_calls;
 };
