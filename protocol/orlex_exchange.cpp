@@ -1,0 +1,63 @@
+#include "protocol/orlex_exchange.h"
+
+#include "platform/serial_line.h"
+#include "platform/timer.h"
+
+OrlexExchange::OrlexExchange(SerialLine& line, Timer& timeout, QObject* parent)
+    : QObject(parent)
+    , m_line(line)
+    , m_timeout(timeout)
+{
+    connect(&m_line, &SerialLine::dataReceived, this, &OrlexExchange::onDataReceived);
+    connect(&m_timeout, &Timer::timeout, this, &OrlexExchange::onTimeout);
+}
+
+bool OrlexExchange::send(const QByteArray& frame, int timeoutMs)
+{
+    if (busy() || !m_line.isOpen()) {
+        return false;
+    }
+    // Whatever came before the request (a late reply to an earlier one, noise) must not be
+    // taken for its reply.
+    m_line.flushInput();
+    m_line.setReceiveThreshold(kOrlexFrameLength);
+    m_state = State::WaitingForReply;
+    m_line.write(frame);
+    m_timeout.start(timeoutMs);
+    return true;
+}
+
+void OrlexExchange::cancel()
+{
+    m_timeout.stop();
+    m_state = State::Idle;
+}
+
+void OrlexExchange::onDataReceived()
+{
+    if (m_state != State::WaitingForReply) {
+        // Nobody asked: drop it, so that it is never taken for the next reply.
+        m_line.readAll();
+        return;
+    }
+    if (m_line.bytesAvailable() < kOrlexFrameLength) {
+        return;
+    }
+    // The exchange is over before anyone hears of it: a receiver that shows a modal box runs
+    // the event loop, and a time-out or more input then finds nothing outstanding; a receiver
+    // may also send the next request at once.
+    m_timeout.stop();
+    m_state = State::Idle;
+    const QByteArray frame = m_line.readAll().left(kOrlexFrameLength);
+    emit replied(frame, OrlexFrame::fromBytes(frame));
+}
+
+void OrlexExchange::onTimeout()
+{
+    if (m_state != State::WaitingForReply) {
+        return;
+    }
+    m_timeout.stop();
+    m_state = State::Idle;
+    emit timedOut();
+}

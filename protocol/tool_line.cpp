@@ -1,0 +1,26 @@
+#include "protocol/tool_line.h"
+
+#include "model/options.h"
+#include "model/setting_keys.h"
+#include "platform/conversions.h"
+#include "platform/serial_line_factory.h"
+
+int toolPortNumber(const Options& options)
+{
+    return toInt32(leadingNumber(options.ComPortNumber)).value_or(0);
+}
+
+LineSettings toolLineSettings(const SettingsStore& settings, const ToolLineSetup& setup)
+{
+    return LineSettings{1200 << toolBaudIndex(settings), setup.parity, setup.dataBits, setup.stopBits};
+}
+
+std::unique_ptr<SerialLine> makeToolLine(
+    SerialLineFactory& factory, const Options& options, const SettingsStore& settings, const ToolLineSetup& setup)
+{
+    std::unique_ptr<SerialLine> line = factory.makeLine();
+    line->setPortNumber(toolPortNumber(options));
+    line->setLineSettings(toolLineSettings(settings, setup));
+    line->setReceiveThreshold(setup.receiveThreshold);
+    return line;
+}
