@@ -13,6 +13,10 @@ void notAvailable(const char* window)
 
 } // namespace
 
+AppToolWindows::AppToolWindows(ToolServices& services)
+    : m_services(services)
+{}
+
 void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
 {
     notAvailable("frmGraphic");

@@ -2,12 +2,17 @@
 
 #include "monitor/tool_windows.h"
 
+struct ToolServices;
+
 // The program's tool windows behind the main window's menus. A window that is not part of
 // this build opens nothing: its entry notes in the program log that the window is not
 // available, and no stand-in window pretends to work.
 class AppToolWindows : public ToolWindows
 {
 public:
+    // The tool windows are built on the tools' services.
+    explicit AppToolWindows(ToolServices& services);
+
     void showGraphic(const QString& GraphicFile) override;
     void showControlPanel(const QString& SlaveAddress) override;
     std::optional<int16_t> showScanSlaves() override;
@@ -19,4 +24,7 @@ public:
     void showEEPROMDown() override;
     void showEEPROM() override;
     void showIPMsgErr() override;
+
+private:
+    ToolServices& m_services;
 };

@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/app_tool_host.h"
 #include "app/app_tool_windows.h"
 #include "locations/id_description_file.h"
 #include "locations/options_apply.h"
@@ -7,15 +8,19 @@
 #include "monitor/main_toolbar.h"
 #include "monitor/project_model.h"
 #include "monitor/screen_layout.h"
+#include "monitor/tool_services.h"
 #include "platform/clock.h"
 #include "platform/csv_spreadsheet_link.h"
 #include "platform/qt_file_dialogs.h"
 #include "platform/qt_launcher.h"
 #include "platform/qt_printing.h"
 #include "platform/qt_prompts.h"
+#include "platform/qt_random_source.h"
 #include "platform/qt_serial_line.h"
+#include "platform/qt_serial_line_factory.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_timer.h"
+#include "platform/qt_timer_factory.h"
 #include "protocol/comm_log_file.h"
 #include "protocol/poll_engine.h"
 #include "protocol/protocol_drivers.h"
@@ -52,6 +57,9 @@ struct Application::OwnServices
     std::unique_ptr<LocationTable> table;
     std::unique_ptr<CsvSpreadsheetLink> spreadsheet;
     std::unique_ptr<CommLogFile> log;
+    std::unique_ptr<QtSerialLineFactory> lines;
+    std::unique_ptr<QtTimerFactory> timers;
+    std::unique_ptr<QtRandomSource> random;
     std::unique_ptr<AppToolWindows> tools;
 };
 
@@ -71,7 +79,9 @@ Application::Application(const Services& services)
     , m_options(given(services.options, m_own->options))
     , m_table(given(services.table, m_own->table))
     , m_log(services.log != nullptr ? *services.log : makeLog())
-    , m_tools(given(services.tools, m_own->tools))
+    , m_lines(given(services.lines, m_own->lines, m_settings))
+    , m_timers(given(services.timers, m_own->timers))
+    , m_random(given(services.random, m_own->random, m_clock))
 {
     const frm_Main::Services windowServices{m_settings, m_prompts, m_fileDialogs, m_clock, m_launcher, m_printing,
         m_comm, m_commTimer, m_noResponse, m_msgTimeout, m_options, m_log, m_table, m_dialogs};
@@ -101,7 +111,12 @@ Application::Application(const Services& services)
     m_layout = std::make_unique<ScreenLayout>(m_table, m_options, views.screen);
     m_toolbar = std::make_unique<MainToolbar>(*m_layout, m_options, m_prompts, views.monitor, views.toolbar);
 
-    window.attach({*m_engine, *m_symbols, *m_idFile, *m_optionsApply, *m_project, *m_layout, *m_toolbar, m_tools});
+    m_toolHost = std::make_unique<AppToolHost>(*m_project, *m_engine, window);
+    m_toolServices = std::make_unique<ToolServices>(ToolServices{m_settings, m_prompts, m_fileDialogs, m_dialogs,
+        m_clock, m_printing, m_random, m_options, m_table, views.monitor, *m_toolHost, m_lines, m_timers});
+    m_tools = &given(services.tools, m_own->tools, *m_toolServices);
+
+    window.attach({*m_engine, *m_symbols, *m_idFile, *m_optionsApply, *m_project, *m_layout, *m_toolbar, *m_tools});
     window.Form_Load();
 }
 

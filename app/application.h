@@ -18,6 +18,11 @@ class OptionsApply;
 class PollEngine;
 class Printing;
 class ProjectModel;
+class RandomSource;
+class SerialLineFactory;
+class TimerFactory;
+class ToolHost;
+struct ToolServices;
 class Prompts;
 class ProtocolDrivers;
 class ScreenLayout;
@@ -53,6 +58,10 @@ public:
         CommLog* log = nullptr;
         Options* options = nullptr;
         LocationTable* table = nullptr;
+        // What the tool windows are built on: their serial lines, timers and random numbers.
+        SerialLineFactory* lines = nullptr;
+        TimerFactory* timers = nullptr;
+        RandomSource* random = nullptr;
         ToolWindows* tools = nullptr;
         // Makes the main window from its services; a frm_Main when empty.
         std::function<std::unique_ptr<frm_Main>(const frm_Main::Services&)> makeWindow;
@@ -72,6 +81,7 @@ public:
     Options& options() { return m_options; }
     LocationTable& table() { return m_table; }
     MainDialogs& dialogs() { return m_dialogs; }
+    ToolServices& toolServices() { return *m_toolServices; }
 
 private:
     // The real communication log, with its spreadsheet link.
@@ -95,7 +105,9 @@ private:
     Options& m_options;
     LocationTable& m_table;
     CommLog& m_log;
-    ToolWindows& m_tools;
+    SerialLineFactory& m_lines;
+    TimerFactory& m_timers;
+    RandomSource& m_random;
     MainDialogs m_dialogs;
 
     // The models are built on the window's views, after the window; they go after it.
@@ -108,5 +120,9 @@ private:
     std::unique_ptr<MainToolbar> m_toolbar;
     // The drivers use the engine: they go before it.
     std::unique_ptr<ProtocolDrivers> m_drivers;
+    // The tools' front door, over the models; the tool windows are built on it.
+    std::unique_ptr<ToolHost> m_toolHost;
+    std::unique_ptr<ToolServices> m_toolServices;
+    ToolWindows* m_tools = nullptr;
     std::unique_ptr<frm_Main> m_window;
 };

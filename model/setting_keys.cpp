@@ -1,6 +1,5 @@
 #include "model/setting_keys.h"
 
-#include "platform/conversions.h"
 #include "platform/settings_store.h"
 
 QString SettingKey::read(const SettingsStore& settings) const
@@ -33,13 +32,4 @@ const QStringList& SettingKeys::dialogSections()
 SettingKey SettingKeys::InitDir(const QString& dialog)
 {
     return {dialog, QStringLiteral("InitDir"), QStringLiteral("C:\\")};
-}
-
-int toolBaudIndex(const SettingsStore& settings)
-{
-    constexpr int kHighestBaudIndex = 5; // 38400 baud
-    // A fraction rounds half to even, as every stored index does.
-    const std::optional<int32_t> index =
-        toInt32(leadingNumber(settings.value(SettingKeys::Baudrate.section, SettingKeys::Baudrate.key)));
-    return index && *index >= 0 && *index <= kHighestBaudIndex ? *index : 0;
 }

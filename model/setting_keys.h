@@ -77,8 +77,3 @@ struct SettingKeys
     // Section = the dialog's name, key "InitDir".
     static SettingKey InitDir(const QString& dialog);
 };
-
-// The baud index (baud = 1200 x 2^index) that a tool window's own port uses: the stored
-// "Communication" / "Baudrate" read without the main window's default, so a missing key or a
-// text without a number gives 0 (1200 baud), as does an index outside 0 to 5.
-int toolBaudIndex(const SettingsStore& settings);

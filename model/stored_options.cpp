@@ -3,6 +3,7 @@
 #include "model/options.h"
 #include "model/setting_keys.h"
 #include "platform/conversions.h"
+#include "platform/settings_store.h"
 
 namespace {
 
@@ -29,6 +30,15 @@ int storedInRange(const SettingsStore& settings, const SettingKey& key, int firs
 {
     const std::optional<int> n = storedWhole(settings, key);
     return n && *n >= first && *n <= last ? *n : fallback;
+}
+
+int toolBaudIndex(const SettingsStore& settings)
+{
+    constexpr int kHighestBaudIndex = 5; // 38400 baud
+    // A fraction rounds half to even, as every stored index does.
+    const std::optional<int32_t> index =
+        toInt32(leadingNumber(settings.value(SettingKeys::Baudrate.section, SettingKeys::Baudrate.key)));
+    return index && *index >= 0 && *index <= kHighestBaudIndex ? *index : 0;
 }
 
 int16_t loadStoredOptions(const SettingsStore& settings, Options& o)

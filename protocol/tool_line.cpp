@@ -1,7 +1,7 @@
 #include "protocol/tool_line.h"
 
 #include "model/options.h"
-#include "model/setting_keys.h"
+#include "model/stored_options.h"
 #include "platform/conversions.h"
 #include "platform/serial_line_factory.h"
 
