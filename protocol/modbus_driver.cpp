@@ -8,7 +8,7 @@
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
 #include "protocol/poll_engine.h"
-#include "protocol/shared_helpers.h"
+#include "protocol/value_text.h"
 
 #include <QLocale>
 
@@ -93,52 +93,20 @@ uint8_t byteAt(const QByteArray& bytes, int index)
     return static_cast<uint8_t>(bytes.at(index));
 }
 
-// One register as the location reads it: the selected byte or the whole word.
-struct Reading
+// One register as the location reads it: the selected byte or the whole word. A Bit location
+// reading both bytes takes its bit from the whole word.
+ValueReading readRegister(const LocationRecord& location, uint8_t high, uint8_t low)
 {
-    int32_t value = 0;
-    int32_t signedValue = 0;
-    int width = 16; // bits
-    bool bit = false;
-};
-
-Reading readRegister(const LocationRecord& location, uint8_t high, uint8_t low)
-{
-    Reading r;
+    ValueReading r;
     if (location.SelectByte == kSelectMsb || location.SelectByte == kSelectLsb) {
         r.value = location.SelectByte == kSelectMsb ? high : low;
         r.width = 8;
-        r.signedValue = r.value >= 128 ? r.value - 256 : r.value;
     } else {
         r.value = high * 256 + low;
-        r.signedValue = r.value >= 32768 ? r.value - 65536 : r.value;
+        r.width = 16;
     }
-    // A Bit location reading both bytes takes its bit from the whole word.
     r.bit = location.BitAddress < r.width && (r.value >> location.BitAddress & 1) != 0;
     return r;
-}
-
-// The value box's text for a reading; nothing for an unknown representation (the box keeps
-// its text).
-std::optional<QString> shownText(const LocationRecord& location, const Reading& r)
-{
-    if (location.StorageType == kStorageBit) {
-        return r.bit ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    }
-    switch (location.Representation) {
-    case kReprDecimal:
-        return QString::number(location.StorageType == kStorageSignedByte || location.StorageType == kStorageSignedWord
-                ? r.signedValue
-                : r.value);
-    case kReprHexadecimal:
-        return hexField(r.value, r.width / 4);
-    case kReprBinary:
-        return dec2bin(r.value, static_cast<uint8_t>(r.width));
-    case kReprOctal:
-        return octText(r.value);
-    default:
-        return std::nullopt;
-    }
 }
 
 // A register row of the register prompt as the 16-bit word to send: hexadecimal as typed,
@@ -405,18 +373,13 @@ void ModbusDriver::showRegisters(const QByteArray& reply)
             break;
         }
         LocationRecord& location = table[i];
-        const Reading r = readRegister(location, byteAt(reply, 3 + 2 * k), byteAt(reply, 4 + 2 * k));
+        const ValueReading r = readRegister(location, byteAt(reply, 3 + 2 * k), byteAt(reply, 4 + 2 * k));
         location.Value = r.value;
-        if (const std::optional<QString> text = shownText(location, r)) {
-            e.view().setValueText(i, *text);
-        }
         // The head's column separator was written with the request; each member gets its own.
         if (k > 0) {
             e.log().appendTab(i);
         }
-        const QString shown = e.view().valueText(i);
-        e.log().appendValue(i, shown);
-        e.log().pokeValue(i, e.DDERowCounter, e.view().nameText(i), shown);
+        e.showValue(i, valueBoxText(r, location.StorageType, location.Representation, kBusValueText));
         if (i >= table.MaxId) {
             e.endCycle();
             break;

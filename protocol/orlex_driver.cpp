@@ -10,7 +10,7 @@
 #include "protocol/comm_log.h"
 #include "protocol/orlex_frame.h"
 #include "protocol/poll_engine.h"
-#include "protocol/shared_helpers.h"
+#include "protocol/value_text.h"
 
 namespace {
 
@@ -32,6 +32,27 @@ bool selectsOneByte(const LocationRecord& location)
 bool bitSet(int value, int bitAddress)
 {
     return bitAddress < 31 && (value & (1 << bitAddress)) != 0;
+}
+
+// The value of a read reply (high byte in characters 8 and 9, low byte in 10 and 11) as the
+// location reads it: a memory location the low byte or, for a word, both; a class location the
+// byte its SelectByte names or the whole word. The bit is taken from the byte read for a memory
+// location and from the value for a class location (of either width).
+ValueReading replyReading(const LocationRecord& location, const QByteArray& rMsg)
+{
+    const int hi = hexValue(rMsg.mid(7, 2));
+    const int lo = hexValue(rMsg.mid(9, 2));
+    const bool memory = location.Specification == kSpecMemory;
+    const bool word = memory ? isMemoryWord(location) : !selectsOneByte(location);
+    ValueReading reading;
+    if (memory) {
+        reading.value = word ? hi * 256 + lo : lo;
+    } else {
+        reading.value = location.SelectByte == kSelectMsb ? hi : location.SelectByte == kSelectLsb ? lo : hi * 256 + lo;
+    }
+    reading.width = word ? 16 : 8;
+    reading.bit = bitSet(memory ? lo : reading.value, location.BitAddress);
+    return reading;
 }
 
 // The data field of a class write: the byte in the half its SelectByte names, or the word.
@@ -228,47 +249,10 @@ void OrlexDriver::Kerru3SlaveResponse()
 
 void OrlexDriver::showDecodedValue(int index, const QByteArray& rMsg)
 {
-    PollEngine& e = m_engine;
-    LocationRecord& location = e.table()[index];
-    const int hi = hexValue(rMsg.mid(7, 2));
-    const int lo = hexValue(rMsg.mid(9, 2));
-    const bool memory = location.Specification == kSpecMemory;
-    const bool word = memory ? isMemoryWord(location) : !selectsOneByte(location);
-    int value = 0;
-    if (memory) {
-        value = word ? hi * 256 + lo : lo;
-    } else {
-        value = location.SelectByte == kSelectMsb ? hi : location.SelectByte == kSelectLsb ? lo : hi * 256 + lo;
-    }
-    location.Value = value;
-    // A bit is taken from the byte read for a memory location and from the value for a class
-    // location (of either width).
-    const bool bitState = bitSet(memory ? lo : value, location.BitAddress);
-    const int signedValue = word ? (value >= 32768 ? value - 65536 : value) : (value >= 128 ? value - 256 : value);
-    const int hexWidth = word ? 4 : 2;
-
-    QString text;
-    if (location.StorageType == kStorageBit) {
-        text = bitState ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (location.Representation == kReprDecimal) {
-        text = location.StorageType == kStorageSignedByte || location.StorageType == kStorageSignedWord
-            ? QString::number(signedValue)
-            : QString::number(value);
-    } else if (location.Representation == kReprHexadecimal) {
-        text = hexField(value, hexWidth);
-    } else if (location.Representation == kReprBinary) {
-        text = dec2bin(value, static_cast<uint8_t>(hexWidth * 4));
-    } else if (location.Representation == kReprOctal) {
-        text = octText(value);
-    }
-    if (text.isNull()) {
-        // An unknown representation leaves the box as it is; its text is what gets logged.
-        text = e.view().valueText(index);
-    } else {
-        e.view().setValueText(index, text);
-    }
-    e.log().appendValue(index, text);
-    e.log().pokeValue(index, e.DDERowCounter, e.view().nameText(index), text);
+    LocationRecord& location = m_engine.table()[index];
+    const ValueReading reading = replyReading(location, rMsg);
+    location.Value = reading.value;
+    m_engine.showValue(index, valueBoxText(reading, location.StorageType, location.Representation, kBusValueText));
 }
 
 void OrlexDriver::handleWriteAcknowledge(const QByteArray& rMsg)

@@ -313,6 +313,16 @@ void PollEngine::endCycle()
     m_s.log.endLine();
 }
 
+void PollEngine::showValue(int index, const std::optional<QString>& text)
+{
+    if (!text) {
+        return;
+    }
+    m_s.view.setValueText(index, *text);
+    m_s.log.appendValue(index, *text);
+    m_s.log.pokeValue(index, DDERowCounter, m_s.view.nameText(index), *text);
+}
+
 void PollEngine::resetDrivers()
 {
     for (ProtocolDriver* driver : m_drivers) {

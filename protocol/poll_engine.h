@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class Clock;
 class CommLog;
@@ -77,6 +78,10 @@ public:
     // Ends a polling cycle: the next request starts again at location 0, the spreadsheet row
     // moves on so no row is written twice, and the log file gets its line end.
     void endCycle();
+    // The reply side of one location: the text the driver decided goes into the value box, the
+    // log file's column and the spreadsheet. Without a text the box keeps what it shows and
+    // nothing is logged, as the box's text is not this cycle's reading.
+    void showValue(int index, const std::optional<QString>& text);
 
     // Services for the drivers.
     SerialLine& Comm() const { return m_s.Comm; }

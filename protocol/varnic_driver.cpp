@@ -1,14 +1,12 @@
 #include "protocol/varnic_driver.h"
 
 #include "model/location_table.h"
-#include "model/monitor_view.h"
 #include "model/options.h"
 #include "platform/serial_line.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
 #include "protocol/orlex_frame.h"
 #include "protocol/poll_engine.h"
-#include "protocol/shared_helpers.h"
 
 namespace {
 
@@ -77,22 +75,9 @@ int32_t VarnicFrame::replyValue(const QByteArray& reply, bool word)
     return word ? static_cast<int16_t>(static_cast<uint16_t>(value)) : static_cast<int32_t>(value);
 }
 
-std::optional<QString> VarnicFrame::displayText(int32_t value, bool word, int representation)
+ValueReading VarnicFrame::replyReading(int32_t value, bool word)
 {
-    // A negative word shows its 16-bit pattern in the non-decimal representations.
-    const uint32_t pattern = static_cast<uint32_t>(value) & (word ? 0xFFFFU : 0xFFU);
-    switch (representation) {
-    case 0:
-        return QString::number(value);
-    case 1:
-        return QString::number(pattern, 16).toUpper();
-    case 2:
-        return dec2bin(static_cast<int32_t>(pattern), word ? 16 : 8);
-    case 3:
-        return QString::number(pattern, 8);
-    default:
-        return std::nullopt;
-    }
+    return ValueReading{static_cast<int32_t>(static_cast<uint32_t>(value) & (word ? 0xFFFFU : 0xFFU)), word ? 16 : 8};
 }
 
 VarnicDriver::VarnicDriver(PollEngine& engine)
@@ -153,13 +138,9 @@ void VarnicDriver::VarnicSlaveResponse()
         const int32_t value = VarnicFrame::replyValue(input, word);
         // Kept in the record so a bit write starts from the controller's real byte.
         record.Value = value;
-        MonitorView& view = m_engine.view();
-        if (const std::optional<QString> text = VarnicFrame::displayText(value, word, record.Representation)) {
-            view.setValueText(index, *text);
-        }
-        const QString shown = view.valueText(index);
-        m_engine.log().appendValue(index, shown);
-        m_engine.log().pokeValue(index, m_engine.DDERowCounter, view.nameText(index), shown);
+        m_engine.showValue(index,
+            valueBoxText(
+                VarnicFrame::replyReading(value, word), record.StorageType, record.Representation, kVarnicValueText));
     }
     if (m_engine.MsgPointer >= m_engine.table().MaxId) {
         m_engine.endCycle();

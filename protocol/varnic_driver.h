@@ -1,12 +1,12 @@
 #pragma once
 
 #include "protocol/protocol_driver.h"
+#include "protocol/value_text.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 class PollEngine;
 
@@ -32,9 +32,9 @@ struct VarnicFrame
     // The value of a reply: the data field read as hexadecimal up to its first non-digit; a
     // byte gives 0 to 255, a word a signed 16-bit number (8000 to FFFF are negative).
     static int32_t replyValue(const QByteArray& reply, bool word);
-    // The value box text of a reply value by Representation (0 Decimal, 1 Hexadecimal,
-    // 2 Binary, 3 Octal); nothing for another representation.
-    static std::optional<QString> displayText(int32_t value, bool word, int representation);
+    // A reply value as the value box shows it: its 8- or 16-bit pattern (a negative word as
+    // 8000 to FFFF). The reply carries no bit of its own.
+    static ValueReading replyReading(int32_t value, bool word);
 };
 
 // The checksum of a frame: the sum of its character codes after the leading EOT, modulo 256.

@@ -7,6 +7,7 @@
 #include "protocol/modbus_driver.h"
 #include "protocol/orlex_driver.h"
 #include "protocol/orlex_frame.h"
+#include "protocol/value_text.h"
 #include "protocol/varnic_driver.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/fake_timer.h"
@@ -293,7 +294,8 @@ public:
         } else if (parsed < (word ? -32768 : 0) || parsed > (word ? 32767 : 255)) {
             return false;
         }
-        return VarnicFrame::displayText(value, word, r.Representation) == text;
+        return valueBoxText(
+                   VarnicFrame::replyReading(value, word), r.StorageType, r.Representation, kVarnicValueText) == text;
     }
 
 private:
