@@ -1,6 +1,7 @@
 #include "locations/symbol_tables.h"
 #include "model/options.h"
 #include "monitor/frm_main.h"
+#include "monitor/tool_services.h"
 #include "monitor/tool_windows.h"
 #include "platform/make_control.h"
 #include "platform/text_file.h"
@@ -118,6 +119,30 @@ TEST_F(FrmMainProjectTest, TheProjectMenuListsItsEntriesInOrder)
             QStringLiteral("mnuAddNecMap Add Memory Layout"), QStringLiteral("-"),
             QStringLiteral("mnuRefresh Refresh Memory Layout"), QStringLiteral("-"),
             QStringLiteral("mnuViewProjectWindow View Project Window")}));
+}
+
+TEST_F(FrmMainProjectTest, AToolReachesTheProjectAndThePollingStateThroughItsServices)
+{
+    ToolHost& host = window.app().toolServices().host;
+    const QString graph = path(QStringLiteral("boiler.grp"));
+    EXPECT_FALSE(host.isProjectKey(graph));
+    ASSERT_TRUE(host.AddFileToProject(QStringLiteral("GRP"), graph));
+    host.setProjectChanged(true);
+    EXPECT_EQ(childTexts(2), QStringList{QStringLiteral("boiler.grp")});
+    EXPECT_TRUE(host.isProjectKey(graph));
+    EXPECT_TRUE(window->ProjectChanged);
+    EXPECT_EQ(host.firstProjectFile(QStringLiteral("grp")), graph);
+
+    // The same file again: the project's own refusal.
+    EXPECT_FALSE(host.AddFileToProject(QStringLiteral("grp"), graph));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("File allready exists in project")});
+
+    EXPECT_FALSE(host.CommActive());
+    window->engine().CommActive = true;
+    EXPECT_TRUE(host.CommActive());
+    window->engine().CommActive = false;
+    window->CurrentVarnicFile = QStringLiteral("/x/screen.vsn");
+    EXPECT_EQ(host.CurrentVarnicFile(), QStringLiteral("/x/screen.vsn"));
 }
 
 TEST_F(FrmMainProjectTest, AddedFilesShowInTheTreeAndSavingNamesTheRootAndTheRecentMenu)
