@@ -59,6 +59,7 @@ for rel in sorted(chosen):
 EOF
 
 mapfile -t files <"$work/files"
+[ ${#files[@]} -gt 0 ] || exit 0
 status=0
 run-clang-tidy-14 -quiet -p build-test -j "$(nproc)" "${files[@]}" >"$work/out" 2>"$work/err" || status=$?
 
