@@ -20,9 +20,9 @@ public:
     // The most rows the prompt lays out.
     static constexpr int kMaxRows = 20;
 
-    // Loads the prompt with the rows for `NumReg_frm`, labelled with `aliases` (row i with
-    // aliases[i - 1]); Hexadecimal is chosen.
-    frm_multiple_reg(double NumReg_frm, const QStringList& aliases, QWidget* parent = nullptr);
+    // Loads the prompt with the rows for register count `count`, labelled with `aliases` (row i
+    // with aliases[i - 1]); Hexadecimal is chosen.
+    frm_multiple_reg(double count, const QStringList& aliases, QWidget* parent = nullptr);
 
     // The register count the rows were made for.
     double NumReg_frm = 0;
@@ -36,9 +36,9 @@ public:
     void Command1_Click();
 
     // The number of rows a count gives: rounded half to even, none for a count below 1.
-    static int rowsFor(double NumReg_frm);
+    static int rowsFor(double count);
     // Makes the rows match a new count; rows that stay keep their texts.
-    void setRows(double NumReg_frm, const QStringList& aliases);
+    void setRows(double count, const QStringList& aliases);
     int rowCount() const { return static_cast<int>(value.size()) - 1; }
     // The texts of value rows 1 to N.
     QStringList values() const;

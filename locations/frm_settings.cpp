@@ -55,7 +55,9 @@ std::vector<QRadioButton*> frm_Settings::createOptionGroup(
             });
         }
     }
-    return group;
+    // The layout is the frame's from its construction, so nothing leaks when there are no
+    // captions; the analyzer does not know that Qt ownership.
+    return group; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 void frm_Settings::createControls()

@@ -95,7 +95,7 @@ QString LocationSettings::FormatHex(const QString& InputStr, int16_t Length)
     if (Length <= 0) {
         return {};
     }
-    const QString zeros(Length, u'0');
+    QString zeros(Length, u'0');
     QString s = InputStr.toUpper();
     if (s.isEmpty()) {
         return zeros;

@@ -379,7 +379,7 @@ private:
     // save did not happen (the caller then stops).
     bool offerToSaveScreen();
     void buildLocation(int index, const ScreenLocation& location);
-    void buildTextLabel(const ScreenLabel& label);
+    void buildTextLabel(const ScreenLabel& source);
     void stopPolling();
     void createFileMenuEntries();
     // Puts a path at the top of a recent-files menu (screens or projects).

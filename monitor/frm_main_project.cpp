@@ -225,7 +225,10 @@ void frm_Main::dropEvent(QDropEvent* event)
 
 bool frm_Main::projectWindowEvent(QObject* watched, QEvent* event)
 {
-    const bool onTree = trvProject != nullptr && watched == trvProject->viewport();
+    // The tree is always there: the constructor makes it before it filters any widget whose
+    // events come here (the screen area, filtered earlier, is handled before this is called).
+    Q_ASSERT(trvProject != nullptr);
+    const bool onTree = watched == trvProject->viewport();
     const bool onTab = watched == sstProject;
     if (onTree || onTab) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {

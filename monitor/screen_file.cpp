@@ -290,7 +290,7 @@ ScreenFileReadResult ScreenFile::parse(const QByteArray& bytes)
 QByteArray ScreenFile::serialize(const ScreenFileContent& content)
 {
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(1 + content.locations.size() + content.labels.size()));
+    lines.reserve(1 + static_cast<qsizetype>(content.locations.size()) + static_cast<qsizetype>(content.labels.size()));
     lines << QString::number(content.screenColour);
     for (const ScreenLocation& loc : content.locations) {
         lines << locationLine(loc);

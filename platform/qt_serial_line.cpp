@@ -51,7 +51,8 @@ QtSerialLine::QtSerialLine(const SettingsStore& settings, QObject* parent)
 
 QtSerialLine::~QtSerialLine()
 {
-    close();
+    // Not the virtual close(): no override can run once destruction has begun.
+    closePort();
 }
 
 bool QtSerialLine::setPortNumber(int comNumber)
@@ -147,6 +148,11 @@ OpenResult QtSerialLine::open()
 }
 
 void QtSerialLine::close()
+{
+    closePort();
+}
+
+void QtSerialLine::closePort()
 {
     if (m_port.isOpen()) {
         m_port.close();

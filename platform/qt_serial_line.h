@@ -37,6 +37,8 @@ public:
     static constexpr int kInputBufferLimit = 64 * 1024;
 
 private:
+    // What close() does; the destructor calls it directly.
+    void closePort();
     void applyLineSettings();
     void onReadyRead();
     void onErrorOccurred(QSerialPort::SerialPortError error);

@@ -20,9 +20,9 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
 } // namespace
 
-CommLogFile::CommLogFile(Services services, QLocale locale)
+CommLogFile::CommLogFile(Services services, const QLocale& locale)
     : m_s(std::move(services))
-    , m_locale(std::move(locale))
+    , m_locale(locale)
 {}
 
 CommLogFile::~CommLogFile()

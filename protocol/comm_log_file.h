@@ -36,7 +36,7 @@ public:
     };
 
     // `locale` gives the time format of the log lines (the user's by default).
-    explicit CommLogFile(Services services, QLocale locale = QLocale::system());
+    explicit CommLogFile(Services services, const QLocale& locale = QLocale::system());
     ~CommLogFile() override;
     CommLogFile(const CommLogFile&) = delete;
     CommLogFile& operator=(const CommLogFile&) = delete;

@@ -34,11 +34,11 @@ std::optional<int> hexNumber(const QString& text, int maxDigits)
     }
     int value = 0;
     for (const QChar c : digits) {
-        const int digit = QStringView(u"0123456789ABCDEF").indexOf(c.toUpper());
+        const qsizetype digit = QStringView(u"0123456789ABCDEF").indexOf(c.toUpper());
         if (digit < 0) {
             return std::nullopt;
         }
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<int>(digit); // 0 to 15
     }
     return value;
 }

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     QElapsedTimer wall;
     wall.start();
     QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, &QCoreApplication::quit);
-    app.exec();
+    QCoreApplication::exec();
     const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     engine.Stop();

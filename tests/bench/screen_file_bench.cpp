@@ -27,8 +27,11 @@ ScreenFileContent bigScreen()
         loc.tag = ScreenFile::recordTag(loc.record, 2);
         loc.record.Alias = QStringLiteral("Location %1").arg(i);
         loc.record.ActualVariable = QStringLiteral("symbol_%1").arg(i);
-        const float row = static_cast<float>((i - 1) % 32) * 390.0f + 900.0f;
-        const float col = static_cast<float>((i - 1) / 32) * 2895.0f + 2880.0f;
+        // 32 locations a column, column after column.
+        const int rowIndex = (i - 1) % 32;
+        const int columnIndex = (i - 1) / 32;
+        const float row = static_cast<float>(rowIndex) * 390.0f + 900.0f;
+        const float col = static_cast<float>(columnIndex) * 2895.0f + 2880.0f;
         loc.nameTop = row;
         loc.nameLeft = col;
         loc.valueTop = row;

@@ -308,7 +308,7 @@ TEST(SymbolTablesTest, DamagedMapsLoadConsistentTablesAndLeaveNothingBehind)
         QStringLiteral("nec_crlf.lst"), QStringLiteral("nec_lf.lst")};
     FileMutator mutator;
     for (int c = 0; c < 300; ++c) {
-        const QString fixture = fixtures.at(c % fixtures.size());
+        const QString& fixture = fixtures.at(c % fixtures.size());
         std::string what;
         const QByteArray bytes = mutator.mutate(readFileBytes(fixturePath(fixture)), what);
         SCOPED_TRACE("seed " + std::to_string(FileMutator::kSeed) + " case " + std::to_string(c) + " " +

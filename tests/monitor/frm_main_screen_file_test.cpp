@@ -71,7 +71,7 @@ protected:
 
     QString writeScreen(const QString& name, const QByteArray& bytes)
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         writeBytes(path, bytes);
         return path;
     }

@@ -319,7 +319,7 @@ TEST(ScreenFileTest, DamagedFilesGiveAnErrorNumberOrContentThatSavesAndReadsBack
     FileMutator mutator;
     int failures = 0;
     for (int c = 0; c < 600; ++c) {
-        const QString fixture = fixtures.at(c % fixtures.size());
+        const QString& fixture = fixtures.at(c % fixtures.size());
         std::string what;
         const QByteArray bytes = mutator.mutate(readFileBytes(fixturePath(fixture)), what);
         SCOPED_TRACE("seed " + std::to_string(FileMutator::kSeed) + " case " + std::to_string(c) + " " +

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace {
 std::vector<int> draws(RandomSource& source, int count, int low, int high)
 {
     std::vector<int> out;
+    out.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         out.push_back(source.between(low, high));
     }

@@ -250,6 +250,8 @@ TEST_F(ErrorTextTableTest, DamagedFilesGiveAtMostOneBoxAndTextsOfTheirOwnLines)
         SCOPED_TRACE("seed " + std::to_string(FileMutator::kSeed) + " case " + std::to_string(c) + ": " + what);
         ASSERT_TRUE(writeFileBytes(damaged, bytes));
         prompts.clear();
+        // `damaged` is captured by reference, so the lambda copies it whether it is const or not.
+        // NOLINTNEXTLINE(performance-no-automatic-move)
         ErrorTextTable table(options, prompts, [&damaged] { return damaged; });
         table.LoadErrorTexts();
         ASSERT_LE(prompts.boxes().size(), 1);

@@ -17,10 +17,10 @@ public:
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     std::optional<QString> browseFolder(const QString& title, const QString& startFolder) override;
 
-    void answerFile(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
+    void answerFile(const std::optional<QString>& path) { m_files.enqueue(path); }
     void answerColor(std::optional<uint32_t> color) { m_colors.enqueue(color); }
-    void answerFont(std::optional<FontChoice> font) { m_fonts.enqueue(std::move(font)); }
-    void answerFolder(std::optional<QString> folder) { m_folders.enqueue(std::move(folder)); }
+    void answerFont(const std::optional<FontChoice>& font) { m_fonts.enqueue(font); }
+    void answerFolder(const std::optional<QString>& folder) { m_folders.enqueue(folder); }
 
     struct Shown
     {

@@ -40,7 +40,7 @@ public:
     // Runs `action` while the next message box is open, as the event loop of a modal box would
     // run timers and serial events.
     void whileNextMessageOpen(std::function<void()> action) { m_duringMessage = std::move(action); }
-    void answerInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
+    void answerInput(const std::optional<QString>& text) { m_inputs.enqueue(text); }
 
     const QList<ShownBox>& boxes() const { return m_boxes; }
     QList<ShownBox> messages() const;

@@ -27,7 +27,7 @@ QString fixturePath(const QString& name)
 
 QString writeLines(const QTemporaryDir& dir, const QString& name, const QStringList& lines)
 {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         for (const QString& line : lines) {

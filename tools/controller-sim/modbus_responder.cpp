@@ -189,7 +189,7 @@ QByteArray ModbusResponder::writeRegisters(uint8_t slave, uint8_t function, uint
         }
     }
     for (int k = 0; k < count; ++k) {
-        m_holding[static_cast<uint16_t>(first + k)] = wordAt(words, 2 * k);
+        m_holding[static_cast<uint16_t>(first + k)] = wordAt(words, 2 * static_cast<qsizetype>(k));
     }
     QByteArray frame;
     frame.append(static_cast<char>(slave));
