@@ -1,5 +1,9 @@
 #include "app/app_tool_windows.h"
 
+#include "transfer/frm_gen_par_file.h"
+#include "transfer/frm_write_parameters.h"
+
+#include <QApplication>
 #include <QLoggingCategory>
 
 namespace {
@@ -48,14 +52,16 @@ void AppToolWindows::showCfgCheck()
     notAvailable("frm_CfgCheck");
 }
 
-void AppToolWindows::showWriteParameters(const QString& /*ParameterFile*/)
+void AppToolWindows::showWriteParameters(const QString& ParameterFile)
 {
-    notAvailable("frmWriteParameters");
+    frmWriteParameters window(m_services, ParameterFile, QApplication::activeWindow());
+    window.exec();
 }
 
 void AppToolWindows::showGenParFile()
 {
-    notAvailable("frmGenParFile");
+    frmGenParFile window(m_services, QApplication::activeWindow());
+    window.exec();
 }
 
 void AppToolWindows::showEEPROMDown()
