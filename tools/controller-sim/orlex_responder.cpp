@@ -13,6 +13,7 @@ constexpr uint8_t kMemoryClass = 7;
 // Reply kinds in the high nibble of the reply's type byte.
 constexpr uint8_t kReadAck = 0x10;
 constexpr uint8_t kCorrupted = 0x20;
+constexpr uint8_t kOutOfRange = 0x40;
 constexpr uint8_t kWriteAck = 0x90;
 constexpr uint8_t kUnknownId = 0x60;
 
@@ -94,8 +95,15 @@ QByteArray OrlexResponder::answer(const QByteArray& request)
     }
 
     if (write) {
-        return m_data.setItem(dataClass, dataId, data) ? reply(kWriteAck, dataId, data)
-                                                       : reply(kUnknownId, dataId, data);
+        if (!m_data.item(dataClass, dataId)) {
+            return reply(kUnknownId, dataId, data);
+        }
+        // A value outside the item's range is refused and not stored.
+        if (!m_data.limits().accepts(dataClass, dataId, data)) {
+            return reply(kOutOfRange, dataId, data);
+        }
+        m_data.setItem(dataClass, dataId, data);
+        return reply(kWriteAck, dataId, data);
     }
     const auto value = m_data.item(dataClass, dataId);
     return value ? reply(kReadAck, dataId, *value) : reply(kUnknownId, dataId, data);

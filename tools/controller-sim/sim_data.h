@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameter_limits.h"
+
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -24,6 +26,9 @@ public:
     bool setItem(int dataClass, uint16_t dataId, uint16_t value);
     void addItem(int dataClass, uint16_t dataId, uint16_t value);
 
+    // The ranges of the writable items ("limit" lines).
+    const ParameterLimits& limits() const { return m_limits; }
+
     uint8_t memory(uint16_t address) const { return m_memory[address]; }
     void setMemory(uint16_t address, uint8_t value) { m_memory[address] = value; }
 
@@ -33,6 +38,7 @@ private:
 
     QMap<QPair<int, uint16_t>, uint16_t> m_items;
     std::array<uint8_t, 65536> m_memory{};
+    ParameterLimits m_limits;
 };
 
 // A hexadecimal number of at most `maxDigits` digits ("0x" prefix allowed); nothing when the
