@@ -90,7 +90,7 @@ private:
     void onTimeout();
     TryResult classify(const ParameterRecord& record, const QByteArray& frame, QString& word);
     void count(TryResult result);
-    void endRun(bool showSummary);
+    void endRun(bool withSummary);
     void showSummary();
     void resetList();
 
