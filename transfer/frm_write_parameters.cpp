@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTextDocument>
 
 frmWriteParameters::frmWriteParameters(ToolServices& services, const QString& ParameterFile, QWidget* parent)
     : QDialog(parent)
@@ -114,7 +115,10 @@ void frmWriteParameters::upperCaseSlave()
 void frmWriteParameters::showFileName(const QString& shortPath, const QString& fullPath)
 {
     txtFilename->setText(shortPath);
-    txtFilename->setToolTip(fullPath);
+    // A tooltip takes a text that looks like markup as rich text; a path is shown as it is.
+    txtFilename->setToolTip(Qt::mightBeRichText(fullPath)
+            ? QStringLiteral("<qt>") + fullPath.toHtmlEscaped() + QStringLiteral("</qt>")
+            : fullPath);
 }
 
 void frmWriteParameters::clearMonitor()

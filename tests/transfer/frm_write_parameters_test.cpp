@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +68,16 @@ TEST_F(FrmWriteParametersTest, OpensWithTheHandedOverFileLoaded)
     EXPECT_EQ(status(), QStringLiteral("2 parameters"));
     EXPECT_TRUE(control<QPushButton>("cmdWriteOrlex")->isEnabled());
     EXPECT_FALSE(control<QProgressBar>("ProgressBar1")->isVisible());
+}
+
+TEST_F(FrmWriteParametersTest, APathThatLooksLikeMarkupIsShownAsItIs)
+{
+    const QString path = writeLines(dir, QStringLiteral("<b>plant</b>.par"), {QStringLiteral("5 1 1")});
+    open(path);
+    EXPECT_EQ(control<QLineEdit>("txtFilename")->text(), ShortnPath(path));
+    QTextDocument tip;
+    tip.setHtml(control<QLineEdit>("txtFilename")->toolTip());
+    EXPECT_EQ(tip.toPlainText(), path);
 }
 
 TEST_F(FrmWriteParametersTest, OpensEmptyWithoutAFileAndWriteDisabled)
