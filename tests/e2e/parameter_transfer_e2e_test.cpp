@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "model/setting_keys.h"
+#include "monitor/tool_services.h"
 #include "platform/text_file.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/fake_file_dialogs.h"
@@ -155,9 +156,12 @@ TEST_F(ParameterTransferE2eTest, AFileGeneratedFromAPolledScreenIsWrittenToAnoth
         frmGenParFile generator(app->toolServices());
         generator.show();
         dialogs.answerFile(path);
-        prompts.answer(MsgAnswer::No);
+        prompts.answer(MsgAnswer::Yes);
         generator.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
     }
+    EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Add file to project?"));
+    EXPECT_EQ(app->toolServices().host.firstProjectFile(QStringLiteral("par")), path);
+    EXPECT_TRUE(app->toolServices().host.ProjectChanged());
     stopPolling();
     const TextReadResult file = readTextFile(path);
     ASSERT_TRUE(file.ok());
