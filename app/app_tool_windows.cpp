@@ -1,5 +1,8 @@
 #include "app/app_tool_windows.h"
 
+#include "service/frm_cont_panel.h"
+
+#include <QApplication>
 #include <QLoggingCategory>
 
 namespace {
@@ -22,9 +25,10 @@ void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
     notAvailable("frmGraphic");
 }
 
-void AppToolWindows::showControlPanel(const QString& /*SlaveAddress*/)
+void AppToolWindows::showControlPanel(const QString& SlaveAddress)
 {
-    notAvailable("frm_ContPanel");
+    frm_ContPanel panel(m_services, SlaveAddress, QApplication::activeWindow());
+    panel.exec();
 }
 
 std::optional<int16_t> AppToolWindows::showScanSlaves()
