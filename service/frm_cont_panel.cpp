@@ -82,7 +82,7 @@ frm_ContPanel::frm_ContPanel(ToolServices& services, const QString& SlaveAddress
     layout->addWidget(chkContinuousUpdate);
 
     m_panel = std::make_unique<ControlPanel>(services, SlaveAddress, static_cast<ControlPanelView&>(*this));
-    panelChanged({objectName(), SSTab1->objectName()});
+    showModel({objectName(), SSTab1->objectName()});
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(m_selectedTab); });
     connect(qApp, &QApplication::focusChanged, this, &frm_ContPanel::onFocusChanged);
@@ -105,7 +105,10 @@ frm_ContPanel::frm_ContPanel(ToolServices& services, const QString& SlaveAddress
 
 frm_ContPanel::~frm_ContPanel()
 {
-    // The engine goes first: it must not tell a half-destroyed window anything.
+    // Focus and tab changes while the widgets go must not reach this half-destroyed window, and the
+    // engine goes first: it must not tell it anything either.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(SSTab1, nullptr, this, nullptr);
     m_panel.reset();
 }
 
@@ -119,6 +122,7 @@ QLineEdit* frm_ContPanel::makeBox(const QString& name)
 std::vector<QCheckBox*> frm_ContPanel::makeBitBoxes(const QString& array, const std::array<const char*, 8>& captions)
 {
     std::vector<QCheckBox*> boxes;
+    boxes.reserve(captions.size());
     for (int i = 0; i < 8; ++i) {
         boxes.push_back(
             makeControl<QCheckBox>(this, indexedName(array, i), QString::fromLatin1(captions[static_cast<size_t>(i)])));
@@ -427,6 +431,11 @@ void frm_ContPanel::showTabLook()
 
 void frm_ContPanel::panelChanged(const QStringList& controls)
 {
+    showModel(controls);
+}
+
+void frm_ContPanel::showModel(const QStringList& controls)
+{
     const ControlPanelModel& model = m_panel->model();
     for (const QString& name : controls) {
         if (name == objectName()) {
@@ -463,7 +472,7 @@ void frm_ContPanel::onFocusChanged(QWidget* old, QWidget* now)
 {
     // Only a move to another control of the panel counts: the panel closing or another
     // window taking the focus reads nothing.
-    if (inside(old, SSTab1) && !inside(now, SSTab1) && inside(now, this)) {
+    if (m_panel && inside(old, SSTab1) && !inside(now, SSTab1) && inside(now, this)) {
         SSTab1_LostFocus();
     }
 }

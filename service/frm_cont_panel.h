@@ -106,6 +106,8 @@ public:
 private:
     void panelChanged(const QStringList& controls) override;
     void closePanel() override;
+    // Puts the named controls' state from the engine's model into the widgets.
+    void showModel(const QStringList& controls);
 
     QWidget* buildStatusTab();
     QWidget* buildConfigurationTab();

@@ -4,6 +4,7 @@
 #include "tests/support/test_util.h"
 #include "tests/support/tool_services_fakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -323,4 +325,23 @@ TEST(FrmContPanelTest, APanelOpenedAgainShowsNothingOfTheLastSlave)
     rig.click("cmdUpdateStatus");
     rig.reply(0x11, "14D904D2");
     EXPECT_EQ(rig.box("txt_OSNumber"), QStringLiteral("1234"));
+}
+
+TEST(FrmContPanelTest, FocusLeavingTheTabsForTheCheckBoxReadsTheSelectedTab)
+{
+    WindowRig rig;
+    rig.panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.panel.get()));
+    auto* tabs = rig.control<QTabWidget>("SSTab1");
+    tabs->tabBar()->setFocus();
+    ASSERT_TRUE(tabs->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(rig.line().written().isEmpty());
+    rig.control<QCheckBox>("chkContinuousUpdate")->setFocus();
+    EXPECT_EQ(rig.lastSent(), QByteArray("00010000"));
+    // Focus moving inside the tabs, or from the check box elsewhere, reads nothing more.
+    rig.acknowledgeLast();
+    const qsizetype sent = rig.line().written().size();
+    rig.control<QPushButton>("cmdUpdateStatus")->setFocus();
+    rig.control<QPushButton>("cmdResetError")->setFocus();
+    EXPECT_EQ(rig.line().written().size(), sent);
 }
