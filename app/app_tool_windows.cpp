@@ -2,6 +2,7 @@
 
 #include "transfer/frm_gen_par_file.h"
 #include "transfer/frm_write_parameters.h"
+#include "service/frm_cont_panel.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -26,9 +27,10 @@ void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
     notAvailable("frmGraphic");
 }
 
-void AppToolWindows::showControlPanel(const QString& /*SlaveAddress*/)
+void AppToolWindows::showControlPanel(const QString& SlaveAddress)
 {
-    notAvailable("frm_ContPanel");
+    frm_ContPanel panel(m_services, SlaveAddress, QApplication::activeWindow());
+    panel.exec();
 }
 
 std::optional<int16_t> AppToolWindows::showScanSlaves()

@@ -1,6 +1,7 @@
 #include "orlex_responder.h"
 
 #include "orlex_wire.h"
+#include "panel_items.h"
 #include "sim_config.h"
 
 #include <cstdio>
@@ -94,6 +95,9 @@ QByteArray OrlexResponder::answer(const QByteArray& request)
         return reply(kUnknownId, dataId, data);
     }
 
+    if (const auto special = panelitems::answer(m_data, m_resetConfirmation, dataClass, write, dataId, data)) {
+        return reply(special->kind, dataId, special->data);
+    }
     if (write) {
         if (!m_data.item(dataClass, dataId)) {
             return reply(kUnknownId, dataId, data);
@@ -124,5 +128,7 @@ std::unique_ptr<Responder> makeOrlexResponder(const SimConfig& config, QString& 
     if (!config.dataFile.isEmpty() && !data.load(config.dataFile, error)) {
         return nullptr;
     }
-    return std::make_unique<OrlexResponder>(addresses, std::move(data), config.pageCodes, config.verbose);
+    auto responder = std::make_unique<OrlexResponder>(addresses, std::move(data), config.pageCodes, config.verbose);
+    responder->setResetConfirmation(config.resetConfirmation);
+    return responder;
 }

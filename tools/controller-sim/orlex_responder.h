@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct SimConfig;
 
@@ -24,6 +25,8 @@ public:
     QByteArray receive(const QByteArray& bytes) override;
 
     const SimData& data() const { return m_data; }
+    // The word that a Reset Error write must carry (none: such writes follow the plain rules).
+    void setResetConfirmation(std::optional<uint16_t> word) { m_resetConfirmation = word; }
 
 private:
     QByteArray answer(const QByteArray& request);
@@ -32,6 +35,7 @@ private:
     SimData m_data;
     QMap<uint8_t, uint16_t> m_pageCodes;
     bool m_verbose = false;
+    std::optional<uint16_t> m_resetConfirmation;
     QByteArray m_input;
 };
 

@@ -49,6 +49,8 @@ bool SimData::load(const QString& path, QString& error)
             ok = parseMemoryLine(line.mid(4).split(u','), lineError);
         } else if (line.startsWith(QLatin1String("limit "), Qt::CaseInsensitive)) {
             ok = m_limits.parseLine(line.mid(6).split(u','), lineError);
+        } else if (line.startsWith(QLatin1String("entry "), Qt::CaseInsensitive)) {
+            ok = parseEntryLine(line.mid(6).split(u','), lineError);
         } else {
             ok = parseItemLine(line.split(u','), lineError);
         }
@@ -107,6 +109,44 @@ bool SimData::parseMemoryLine(const QStringList& fields, QString& error)
         m_memory[at++] = static_cast<uint8_t>(*byte);
     }
     return true;
+}
+
+bool SimData::parseEntryLine(const QStringList& fields, QString& error)
+{
+    if (fields.size() != 4) {
+        error = QStringLiteral("expected \"entry data ID, class, entry, value\"");
+        return false;
+    }
+    const auto dataId = parseHex(fields[0], 4);
+    bool classOk = false;
+    const int dataClass = fields[1].trimmed().toInt(&classOk);
+    const auto entry = parseHex(fields[2], 2);
+    const auto value = parseHex(fields[3], 4);
+    if (!dataId || !classOk || dataClass < 0 || dataClass > 6) {
+        error = QStringLiteral("data ID is not 1 to 4 hexadecimal digits or class not 0 to 6");
+        return false;
+    }
+    if (!entry || !value) {
+        error = QStringLiteral("entry is not 1 or 2 hexadecimal digits or value not 1 to 4");
+        return false;
+    }
+    m_entries[{dataClass, static_cast<uint16_t>(*dataId)}].insert(
+        static_cast<uint8_t>(*entry), static_cast<uint16_t>(*value));
+    return true;
+}
+
+std::optional<uint16_t> SimData::entry(int dataClass, uint16_t dataId, uint8_t entry) const
+{
+    const auto item = m_entries.constFind({dataClass, dataId});
+    if (item == m_entries.constEnd() || !item->contains(entry)) {
+        return std::nullopt;
+    }
+    return item->value(entry);
+}
+
+bool SimData::hasEntries(int dataClass, uint16_t dataId) const
+{
+    return m_entries.contains({dataClass, dataId});
 }
 
 std::optional<uint16_t> SimData::item(int dataClass, uint16_t dataId) const

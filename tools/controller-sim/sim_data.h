@@ -11,7 +11,8 @@
 #include <optional>
 
 // What the simulated controller holds: class data items (class 0 to 6 and a 16-bit data ID,
-// each with a 16-bit value) and 64 KiB of memory, filled from the data file. Owned by the
+// each with a 16-bit value), items with numbered entries (each entry a 16-bit value) and 64 KiB
+// of memory, filled from the data file. Owned by the
 // responder that answers with it.
 class SimData
 {
@@ -28,6 +29,10 @@ public:
 
     // The ranges of the writable items ("limit" lines).
     const ParameterLimits& limits() const { return m_limits; }
+    // Items with entries (the error history): the value of one entry, and whether the item
+    // has any.
+    std::optional<uint16_t> entry(int dataClass, uint16_t dataId, uint8_t entry) const;
+    bool hasEntries(int dataClass, uint16_t dataId) const;
 
     uint8_t memory(uint16_t address) const { return m_memory[address]; }
     void setMemory(uint16_t address, uint8_t value) { m_memory[address] = value; }
@@ -35,8 +40,10 @@ public:
 private:
     bool parseItemLine(const QStringList& fields, QString& error);
     bool parseMemoryLine(const QStringList& fields, QString& error);
+    bool parseEntryLine(const QStringList& fields, QString& error);
 
     QMap<QPair<int, uint16_t>, uint16_t> m_items;
+    QMap<QPair<int, uint16_t>, QMap<uint8_t, uint16_t>> m_entries;
     std::array<uint8_t, 65536> m_memory{};
     ParameterLimits m_limits;
 };
