@@ -94,10 +94,10 @@ QByteArray OrlexResponder::answer(const QByteArray& request)
     }
 
     if (write) {
-        return m_data.setItem(dataClass, dataId, data) ? reply(kWriteAck, dataId, data)
-                                                       : reply(kUnknownId, dataId, data);
+        return m_data.setItem(frame.slave, dataClass, dataId, data) ? reply(kWriteAck, dataId, data)
+                                                                    : reply(kUnknownId, dataId, data);
     }
-    const auto value = m_data.item(dataClass, dataId);
+    const auto value = m_data.item(frame.slave, dataClass, dataId);
     return value ? reply(kReadAck, dataId, *value) : reply(kUnknownId, dataId, data);
 }
 

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <tuple>
 
 // What the simulated controller holds: class data items (class 0 to 6 and a 16-bit data ID,
 // each with a 16-bit value) and 64 KiB of memory, filled from the data file. Owned by the
@@ -24,14 +26,21 @@ public:
     bool setItem(int dataClass, uint16_t dataId, uint16_t value);
     void addItem(int dataClass, uint16_t dataId, uint16_t value);
 
+    // The items as one bus address (an Orlex digit "0" to "F") holds them: an item given for
+    // that address alone ("slave" lines) before the shared one of the same class and ID.
+    std::optional<uint16_t> item(char slave, int dataClass, uint16_t dataId) const;
+    bool setItem(char slave, int dataClass, uint16_t dataId, uint16_t value);
+
     uint8_t memory(uint16_t address) const { return m_memory[address]; }
     void setMemory(uint16_t address, uint8_t value) { m_memory[address] = value; }
 
 private:
     bool parseItemLine(const QStringList& fields, QString& error);
     bool parseMemoryLine(const QStringList& fields, QString& error);
+    bool parseSlaveItemLine(const QStringList& fields, QString& error);
 
     QMap<QPair<int, uint16_t>, uint16_t> m_items;
+    std::map<std::tuple<char, int, uint16_t>, uint16_t> m_slaveItems;
     std::array<uint8_t, 65536> m_memory{};
 };
 
