@@ -1,5 +1,9 @@
 #include "app/app_tool_windows.h"
 
+#include "service/frm_ip_msg_err.h"
+#include "service/frm_scan_slaves.h"
+#include "service/frm_wpconversion.h"
+
 #include <QLoggingCategory>
 
 namespace {
@@ -17,6 +21,13 @@ AppToolWindows::AppToolWindows(ToolServices& services)
     : m_services(services)
 {}
 
+AppToolWindows::~AppToolWindows() = default;
+
+int AppToolWindows::runModal(QDialog& window)
+{
+    return window.exec();
+}
+
 void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
 {
     notAvailable("frmGraphic");
@@ -29,13 +40,16 @@ void AppToolWindows::showControlPanel(const QString& /*SlaveAddress*/)
 
 std::optional<int16_t> AppToolWindows::showScanSlaves()
 {
-    notAvailable("frm_ScanSlaves");
-    return std::nullopt;
+    // The window, its port and its timer are gone before the caller opens the control panel.
+    frm_ScanSlaves window(m_services);
+    runModal(window);
+    return window.chosenSlave();
 }
 
 void AppToolWindows::showWPconversion()
 {
-    notAvailable("frmWPconversion");
+    frmWPconversion window;
+    runModal(window);
 }
 
 void AppToolWindows::showSniffer()
@@ -68,7 +82,16 @@ void AppToolWindows::showEEPROM()
     notAvailable("frm_EEPROM");
 }
 
+frm_IPMsgErr& AppToolWindows::errorGenerator()
+{
+    if (!m_errorGenerator || m_errorGenerator->unloadRequested()) {
+        m_errorGenerator.reset();
+        m_errorGenerator = std::make_unique<frm_IPMsgErr>(m_services);
+    }
+    return *m_errorGenerator;
+}
+
 void AppToolWindows::showIPMsgErr()
 {
-    notAvailable("frm_IPMsgErr");
+    runModal(errorGenerator());
 }
