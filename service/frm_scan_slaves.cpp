@@ -11,8 +11,9 @@
 
 namespace {
 
-// The window's layout in twips: rows 300 twips apart from 360, headers at 120.
-constexpr int kClientWidth = 5640;
+// The window's layout in twips: rows 300 twips apart from 360, headers at 120. The columns
+// stand 120 twips apart so that a header wider than its column ("Address" in today's fonts)
+// does not run into the next one; the window is as wide as they need.
 constexpr int kClientHeight = 5190;
 constexpr int kHeaderTop = 120;
 constexpr int kFirstRowTop = 360;
@@ -20,7 +21,7 @@ constexpr int kRowPitch = 300;
 constexpr int kBoxHeight = 285;
 constexpr int kButtonHeight = 255;
 constexpr int kLeft = 60;
-constexpr int kGap = 30;
+constexpr int kGap = 120;
 
 struct Column
 {
@@ -54,7 +55,6 @@ frm_ScanSlaves::frm_ScanSlaves(ToolServices& services, QWidget* parent)
     // A fixed-size tool window whose only way out is the close box of its title bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
         Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
     setModal(true);
 
     std::vector<QLineEdit*>* boxes[] = {&txtAddress, &txtType, &txtLuP, &txtHuP, &txtEEPROM};
@@ -64,7 +64,8 @@ frm_ScanSlaves::frm_ScanSlaves(ToolServices& services, QWidget* parent)
         const Column& column = kColumns[c];
         if (column.header[0] != '\0') {
             auto* header = new QLabel(QString::fromLatin1(column.header), this);
-            placeTwips(header, left, kHeaderTop, column.width, kBoxHeight - 60);
+            header->move(twipsToPixels(left), twipsToPixels(kHeaderTop));
+            header->adjustSize();
         }
         for (int16_t row = 0; row < 16; ++row) {
             const int top = kFirstRowTop + row * kRowPitch;
@@ -88,6 +89,7 @@ frm_ScanSlaves::frm_ScanSlaves(ToolServices& services, QWidget* parent)
         }
         left += column.width + kGap;
     }
+    setFixedSize(twipsToPixels(left - kGap + kLeft), twipsToPixels(kClientHeight));
 
     m_scan = std::make_unique<SlaveScan>(services, static_cast<SlaveScanView&>(*this));
 }
