@@ -30,16 +30,16 @@ public:
     void showEEPROM() override;
     void showIPMsgErr() override;
 
-    // The wrong-message generator as the next opening shows it: the one the user put away
-    // with its "Close Window" button, as it was left, or a new one after its close box.
-    frm_IPMsgErr& errorGenerator();
-
 protected:
     // Shows a tool window modally and returns its result once it is closed; tests show it and
     // drive it instead.
     virtual int runModal(QDialog& window);
 
 private:
+    // The wrong-message generator as the next opening shows it: the one the user put away
+    // with its "Close Window" button, as it was left, or a new one after its close box.
+    frm_IPMsgErr& errorGenerator();
+
     ToolServices& m_services;
     std::unique_ptr<frm_IPMsgErr> m_errorGenerator;
 };
