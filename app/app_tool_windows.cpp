@@ -1,8 +1,11 @@
 #include "app/app_tool_windows.h"
 
+#include "service/frm_cont_panel.h"
+#include "service/frm_ip_msg_err.h"
+#include "service/frm_scan_slaves.h"
+#include "service/frm_wpconversion.h"
 #include "transfer/frm_gen_par_file.h"
 #include "transfer/frm_write_parameters.h"
-#include "service/frm_cont_panel.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -22,6 +25,13 @@ AppToolWindows::AppToolWindows(ToolServices& services)
     : m_services(services)
 {}
 
+AppToolWindows::~AppToolWindows() = default;
+
+int AppToolWindows::runModal(QDialog& window)
+{
+    return window.exec();
+}
+
 void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
 {
     notAvailable("frmGraphic");
@@ -30,18 +40,21 @@ void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
 void AppToolWindows::showControlPanel(const QString& SlaveAddress)
 {
     frm_ContPanel panel(m_services, SlaveAddress, QApplication::activeWindow());
-    panel.exec();
+    runModal(panel);
 }
 
 std::optional<int16_t> AppToolWindows::showScanSlaves()
 {
-    notAvailable("frm_ScanSlaves");
-    return std::nullopt;
+    // The window, its port and its timer are gone before the caller opens the control panel.
+    frm_ScanSlaves window(m_services);
+    runModal(window);
+    return window.chosenSlave();
 }
 
 void AppToolWindows::showWPconversion()
 {
-    notAvailable("frmWPconversion");
+    frmWPconversion window;
+    runModal(window);
 }
 
 void AppToolWindows::showSniffer()
@@ -57,13 +70,13 @@ void AppToolWindows::showCfgCheck()
 void AppToolWindows::showWriteParameters(const QString& ParameterFile)
 {
     frmWriteParameters window(m_services, ParameterFile, QApplication::activeWindow());
-    window.exec();
+    runModal(window);
 }
 
 void AppToolWindows::showGenParFile()
 {
     frmGenParFile window(m_services, QApplication::activeWindow());
-    window.exec();
+    runModal(window);
 }
 
 void AppToolWindows::showEEPROMDown()
@@ -76,7 +89,16 @@ void AppToolWindows::showEEPROM()
     notAvailable("frm_EEPROM");
 }
 
+frm_IPMsgErr& AppToolWindows::errorGenerator()
+{
+    if (!m_errorGenerator || m_errorGenerator->unloadRequested()) {
+        m_errorGenerator.reset();
+        m_errorGenerator = std::make_unique<frm_IPMsgErr>(m_services);
+    }
+    return *m_errorGenerator;
+}
+
 void AppToolWindows::showIPMsgErr()
 {
-    notAvailable("frm_IPMsgErr");
+    runModal(errorGenerator());
 }

@@ -99,17 +99,17 @@ QByteArray OrlexResponder::answer(const QByteArray& request)
         return reply(special->kind, dataId, special->data);
     }
     if (write) {
-        if (!m_data.item(dataClass, dataId)) {
+        if (!m_data.item(frame.slave, dataClass, dataId)) {
             return reply(kUnknownId, dataId, data);
         }
         // A value outside the item's range is refused and not stored.
         if (!m_data.limits().accepts(dataClass, dataId, data)) {
             return reply(kOutOfRange, dataId, data);
         }
-        m_data.setItem(dataClass, dataId, data);
+        m_data.setItem(frame.slave, dataClass, dataId, data);
         return reply(kWriteAck, dataId, data);
     }
-    const auto value = m_data.item(dataClass, dataId);
+    const auto value = m_data.item(frame.slave, dataClass, dataId);
     return value ? reply(kReadAck, dataId, *value) : reply(kUnknownId, dataId, data);
 }
 

@@ -51,6 +51,8 @@ bool SimData::load(const QString& path, QString& error)
             ok = m_limits.parseLine(line.mid(6).split(u','), lineError);
         } else if (line.startsWith(QLatin1String("entry "), Qt::CaseInsensitive)) {
             ok = parseEntryLine(line.mid(6).split(u','), lineError);
+        } else if (line.startsWith(QLatin1String("slave "), Qt::CaseInsensitive)) {
+            ok = parseSlaveItemLine(line.mid(6).split(u','), lineError);
         } else {
             ok = parseItemLine(line.split(u','), lineError);
         }
@@ -171,4 +173,37 @@ bool SimData::setItem(int dataClass, uint16_t dataId, uint16_t value)
 void SimData::addItem(int dataClass, uint16_t dataId, uint16_t value)
 {
     m_items.insert({dataClass, dataId}, value);
+}
+
+bool SimData::parseSlaveItemLine(const QStringList& fields, QString& error)
+{
+    const QString slave = fields.isEmpty() ? QString() : fields[0].trimmed().toUpper();
+    if (fields.size() != 4 || slave.size() != 1 || !QStringLiteral("0123456789ABCDEF").contains(slave)) {
+        error = QStringLiteral("expected \"slave address, data ID, class, value\" with a bus address 0 to F");
+        return false;
+    }
+    // Read as an ordinary item line, then filed under the address.
+    SimData one;
+    if (!one.parseItemLine(fields.mid(1), error)) {
+        return false;
+    }
+    const auto it = one.m_items.constBegin();
+    m_slaveItems[{slave.at(0).toLatin1(), it.key().first, it.key().second}] = it.value();
+    return true;
+}
+
+std::optional<uint16_t> SimData::item(char slave, int dataClass, uint16_t dataId) const
+{
+    const auto own = m_slaveItems.find({slave, dataClass, dataId});
+    return own != m_slaveItems.end() ? std::optional<uint16_t>(own->second) : item(dataClass, dataId);
+}
+
+bool SimData::setItem(char slave, int dataClass, uint16_t dataId, uint16_t value)
+{
+    const auto own = m_slaveItems.find({slave, dataClass, dataId});
+    if (own != m_slaveItems.end()) {
+        own->second = value;
+        return true;
+    }
+    return setItem(dataClass, dataId, value);
 }

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <tuple>
 
 // What the simulated controller holds: class data items (class 0 to 6 and a 16-bit data ID,
 // each with a 16-bit value), items with numbered entries (each entry a 16-bit value) and 64 KiB
@@ -33,6 +35,10 @@ public:
     // has any.
     std::optional<uint16_t> entry(int dataClass, uint16_t dataId, uint8_t entry) const;
     bool hasEntries(int dataClass, uint16_t dataId) const;
+    // The items as one bus address (an Orlex digit "0" to "F") holds them: an item given for
+    // that address alone ("slave" lines) before the shared one of the same class and ID.
+    std::optional<uint16_t> item(char slave, int dataClass, uint16_t dataId) const;
+    bool setItem(char slave, int dataClass, uint16_t dataId, uint16_t value);
 
     uint8_t memory(uint16_t address) const { return m_memory[address]; }
     void setMemory(uint16_t address, uint8_t value) { m_memory[address] = value; }
@@ -44,6 +50,9 @@ private:
 
     QMap<QPair<int, uint16_t>, uint16_t> m_items;
     QMap<QPair<int, uint16_t>, QMap<uint8_t, uint16_t>> m_entries;
+    bool parseSlaveItemLine(const QStringList& fields, QString& error);
+
+    std::map<std::tuple<char, int, uint16_t>, uint16_t> m_slaveItems;
     std::array<uint8_t, 65536> m_memory{};
     ParameterLimits m_limits;
 };
