@@ -47,11 +47,10 @@ private:
     bool parseItemLine(const QStringList& fields, QString& error);
     bool parseMemoryLine(const QStringList& fields, QString& error);
     bool parseEntryLine(const QStringList& fields, QString& error);
+    bool parseSlaveItemLine(const QStringList& fields, QString& error);
 
     QMap<QPair<int, uint16_t>, uint16_t> m_items;
     QMap<QPair<int, uint16_t>, QMap<uint8_t, uint16_t>> m_entries;
-    bool parseSlaveItemLine(const QStringList& fields, QString& error);
-
     std::map<std::tuple<char, int, uint16_t>, uint16_t> m_slaveItems;
     std::array<uint8_t, 65536> m_memory{};
     ParameterLimits m_limits;
