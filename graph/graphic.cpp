@@ -10,10 +10,13 @@ GraphChannelBuffer& GraphChannelBuffer::operator=(GraphChannelBuffer&&) noexcept
 void GraphChannelBuffer::allocate()
 {
     if (!isAllocated()) {
-        // Not cleared: only the held run is ever read, so untouched pages cost no memory.
         m_times = std::make_unique_for_overwrite<GraphTime[]>(kSlots);
         m_raws = std::make_unique_for_overwrite<int32_t[]>(kSlots);
     }
+    // Only the held run is ever read, but the slots are emptied all the same: the memory is
+    // taken now, when a channel is chosen, rather than page by page inside the reply handler.
+    std::fill_n(m_times.get(), kSlots, kNoGraphTime);
+    std::fill_n(m_raws.get(), kSlots, 0);
     m_head = 0;
     m_count = 0;
     m_descents = 0;

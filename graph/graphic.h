@@ -64,8 +64,8 @@ struct GraphColorSet
 // older one an index lower, and every slot below the oldest is empty (time 0). The buffer has
 // one of two shapes: empty (a single empty slot, index 0; the channel stores nothing) or
 // allocated (slots 0 to 90000, 25 hours at one sample per second). A new sample enters at 90000
-// and the one at index 0 falls out; the store is a ring, so nothing is moved, and memory is
-// taken as samples arrive (12 bytes each). Any index outside the buffer reads as an empty slot.
+// and the one at index 0 falls out; the store is a ring, so nothing is moved. An allocated
+// buffer takes 12 bytes a slot (1.08 MB). Any index outside the buffer reads as an empty slot.
 class GraphChannelBuffer
 {
 public:
@@ -124,7 +124,7 @@ private:
     bool isDescent(int olderIndex) const;
 
     // Struct of arrays: 8 + 4 bytes a sample, no padding. Slots outside the held run are
-    // never read, so the arrays are not cleared.
+    // never read.
     std::unique_ptr<GraphTime[]> m_times;
     std::unique_ptr<int32_t[]> m_raws;
     int m_head = 0; // the slot that holds index 0
