@@ -23,10 +23,15 @@ std::optional<Answer> answer(SimData& data, const std::optional<uint16_t>& reset
         return Answer{kWriteAck, requestData};
     }
     if (write && dataClass == kHeatDemandClass && dataId == kHeatDemandId) {
-        if (requestData != 0xFFFF && requestData != 0x0000) {
+        // The same data item is the control panel's heat demand (FFFF) and the graph's test
+        // command (FF and the power in the low byte); 0000 switches either off.
+        if ((requestData >> 8) != 0xFF && requestData != 0x0000) {
             return Answer{kOutOfRange, requestData};
         }
-        data.addItem(kHeatDemandClass, kHeatDemandId, requestData);
+        if (!data.item(kHeatDemandClass, kHeatDemandId)) {
+            data.addItem(kHeatDemandClass, kHeatDemandId, requestData);
+        }
+        data.setItem(kHeatDemandClass, kHeatDemandId, requestData);
         return Answer{kWriteAck, requestData};
     }
     if (!write && data.hasEntries(dataClass, dataId)) {

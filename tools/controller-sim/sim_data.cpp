@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QStringList>
 
-SimData::SimData() = default;
+SimData::SimData()
+{
+    m_started.start();
+}
 
 std::optional<uint32_t> parseHex(const QString& text, int maxDigits)
 {
@@ -53,6 +56,17 @@ bool SimData::load(const QString& path, QString& error)
             ok = parseEntryLine(line.mid(6).split(u','), lineError);
         } else if (line.startsWith(QLatin1String("slave "), Qt::CaseInsensitive)) {
             ok = parseSlaveItemLine(line.mid(6).split(u','), lineError);
+        } else if (line.startsWith(QLatin1String("ramp "), Qt::CaseInsensitive) ||
+            line.startsWith(QLatin1String("sine "), Qt::CaseInsensitive)) {
+            const auto shape = line.startsWith(QLatin1String("ramp "), Qt::CaseInsensitive) ? SimWave::Shape::Ramp
+                                                                                            : SimWave::Shape::Sine;
+            SimWaveLine wave;
+            ok = parseWaveLine(shape, line.mid(5).split(u','), wave, lineError);
+            if (ok) {
+                addWave(wave.dataClass, wave.dataId, wave.wave);
+            }
+        } else if (line.startsWith(QLatin1String("status "), Qt::CaseInsensitive)) {
+            ok = parseStatusLine(line.mid(7), lineError);
         } else {
             ok = parseItemLine(line.split(u','), lineError);
         }
@@ -151,8 +165,39 @@ bool SimData::hasEntries(int dataClass, uint16_t dataId) const
     return m_entries.contains({dataClass, dataId});
 }
 
+bool SimData::parseStatusLine(const QString& field, QString& error)
+{
+    const auto value = parseHex(field, 4);
+    if (!value) {
+        error = QStringLiteral("expected \"status value\" with 1 to 4 hexadecimal digits");
+        return false;
+    }
+    setStatusWord(static_cast<uint16_t>(*value));
+    return true;
+}
+
+void SimData::setStatusWord(uint16_t value)
+{
+    m_hasStatusWord = true;
+    m_waves.remove({kStatusClass, kStatusWordId});
+    addItem(kStatusClass, kStatusWordId, value);
+    if (!m_items.contains({kStatusClass, kTestModeId})) {
+        addItem(kStatusClass, kTestModeId, 0);
+    }
+}
+
+void SimData::addWave(int dataClass, uint16_t dataId, const SimWave& wave)
+{
+    m_waves.insert({dataClass, dataId}, wave);
+    addItem(dataClass, dataId, wave.valueAt(0.0));
+}
+
 std::optional<uint16_t> SimData::item(int dataClass, uint16_t dataId) const
 {
+    const auto wave = m_waves.constFind({dataClass, dataId});
+    if (wave != m_waves.constEnd()) {
+        return wave->valueAt(static_cast<double>(m_started.nsecsElapsed()) / 1e9);
+    }
     const auto it = m_items.constFind({dataClass, dataId});
     if (it == m_items.constEnd()) {
         return std::nullopt;
@@ -167,6 +212,12 @@ bool SimData::setItem(int dataClass, uint16_t dataId, uint16_t value)
         return false;
     }
     *it = value;
+    m_waves.remove({dataClass, dataId});
+    if (m_hasStatusWord && dataClass == kStatusClass && dataId == kTestModeId) {
+        // Test mode is on while the command's high byte is FF.
+        uint16_t& status = m_items[{kStatusClass, kStatusWordId}];
+        status = static_cast<uint16_t>((value >> 8) == 0xFF ? (status | kTestModeBit) : (status & ~kTestModeBit));
+    }
     return true;
 }
 

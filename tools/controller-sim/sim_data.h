@@ -1,7 +1,9 @@
 #pragma once
 
 #include "parameter_limits.h"
+#include "sim_wave.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -13,9 +15,10 @@
 #include <tuple>
 
 // What the simulated controller holds: class data items (class 0 to 6 and a 16-bit data ID,
-// each with a 16-bit value), items with numbered entries (each entry a 16-bit value) and 64 KiB
-// of memory, filled from the data file. Owned by the
-// responder that answers with it.
+// each with a 16-bit value, fixed or changing with time), items with numbered entries (each
+// entry a 16-bit value), items of one bus address alone, the ranges writes must keep,
+// optionally the status word with the test-mode command, and 64 KiB of memory, filled from the
+// data file. Owned by the responder that answers with it.
 class SimData
 {
 public:
@@ -24,10 +27,21 @@ public:
     // Reads a data file (see README.md); false with a message naming the line on a bad line.
     bool load(const QString& path, QString& error);
 
+    // A changing item gives its value at this moment.
     std::optional<uint16_t> item(int dataClass, uint16_t dataId) const;
-    // Sets a known item; false when the item is unknown.
+    // Sets a known item (a changing one then keeps the written value); false when the item is
+    // unknown. The test-mode command also sets or clears the status word's TEST bit.
     bool setItem(int dataClass, uint16_t dataId, uint16_t value);
     void addItem(int dataClass, uint16_t dataId, uint16_t value);
+    void addWave(int dataClass, uint16_t dataId, const SimWave& wave);
+
+    // The status word (class 1, data ID 0001) and the test-mode command (class 1, data ID 000E)
+    // that the graph uses; both known once the data file has a `status` line.
+    static constexpr int kStatusClass = 1;
+    static constexpr uint16_t kStatusWordId = 0x0001;
+    static constexpr uint16_t kTestModeId = 0x000E;
+    static constexpr uint16_t kTestModeBit = 0x0400; // high byte, bit 2
+    void setStatusWord(uint16_t value);
 
     // The ranges of the writable items ("limit" lines).
     const ParameterLimits& limits() const { return m_limits; }
@@ -48,10 +62,14 @@ private:
     bool parseMemoryLine(const QStringList& fields, QString& error);
     bool parseEntryLine(const QStringList& fields, QString& error);
     bool parseSlaveItemLine(const QStringList& fields, QString& error);
+    bool parseStatusLine(const QString& field, QString& error);
 
     QMap<QPair<int, uint16_t>, uint16_t> m_items;
     QMap<QPair<int, uint16_t>, QMap<uint8_t, uint16_t>> m_entries;
     std::map<std::tuple<char, int, uint16_t>, uint16_t> m_slaveItems;
+    QMap<QPair<int, uint16_t>, SimWave> m_waves;
+    bool m_hasStatusWord = false;
+    QElapsedTimer m_started; // the waves' time
     std::array<uint8_t, 65536> m_memory{};
     ParameterLimits m_limits;
 };
