@@ -47,6 +47,8 @@ bool SimData::load(const QString& path, QString& error)
         QString lineError;
         if (line.startsWith(QLatin1String("mem "), Qt::CaseInsensitive)) {
             ok = parseMemoryLine(line.mid(4).split(u','), lineError);
+        } else if (line.startsWith(QLatin1String("eeprom "), Qt::CaseInsensitive)) {
+            ok = m_eeprom.parseLine(line.mid(7).split(u','), lineError);
         } else {
             ok = parseItemLine(line.split(u','), lineError);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim_eeprom.h"
+
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -9,7 +11,8 @@
 #include <optional>
 
 // What the simulated controller holds: class data items (class 0 to 6 and a 16-bit data ID,
-// each with a 16-bit value) and 64 KiB of memory, filled from the data file. Owned by the
+// each with a 16-bit value), 64 KiB of memory and each bus address's EEPROM, filled from the
+// data file. Owned by the
 // responder that answers with it.
 class SimData
 {
@@ -25,6 +28,12 @@ public:
     void addItem(int dataClass, uint16_t dataId, uint16_t value);
 
     uint8_t memory(uint16_t address) const { return m_memory[address]; }
+    // What a class-7 read from bus address `slave` sees at `address`: its EEPROM where it has
+    // one there, the memory elsewhere.
+    uint8_t readByte(char slave, uint16_t address) const
+    {
+        return m_eeprom.byte(slave, address).value_or(m_memory[address]);
+    }
     void setMemory(uint16_t address, uint8_t value) { m_memory[address] = value; }
 
 private:
@@ -33,6 +42,7 @@ private:
 
     QMap<QPair<int, uint16_t>, uint16_t> m_items;
     std::array<uint8_t, 65536> m_memory{};
+    SimEeprom m_eeprom;
 };
 
 // A hexadecimal number of at most `maxDigits` digits ("0x" prefix allowed); nothing when the
