@@ -1,5 +1,8 @@
 #include "app/app_tool_windows.h"
 
+#include "transfer/frm_eeprom.h"
+#include "transfer/frm_eeprom_down.h"
+
 #include <QLoggingCategory>
 
 namespace {
@@ -60,12 +63,14 @@ void AppToolWindows::showGenParFile()
 
 void AppToolWindows::showEEPROMDown()
 {
-    notAvailable("frm_EEPROM_Down");
+    frm_EEPROM_Down window(m_services);
+    window.exec();
 }
 
 void AppToolWindows::showEEPROM()
 {
-    notAvailable("frm_EEPROM");
+    frm_EEPROM window(m_services);
+    window.exec();
 }
 
 void AppToolWindows::showIPMsgErr()
