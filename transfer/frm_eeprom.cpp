@@ -38,7 +38,7 @@ frm_EEPROM::frm_EEPROM(ToolServices& services, QWidget* parent)
     sourceLayout->addWidget(cmd_Browse);
 
     fra_Eewrite = makeControl<QGroupBox>(this, QStringLiteral("fra_Eewrite"), QStringLiteral("File Format"));
-    auto* formatLayout = new QVBoxLayout(fra_Eewrite);
+    auto* formatLayout = new QVBoxLayout;
     for (const QString& caption : {QStringLiteral("VRN File"), QStringLiteral("BIN File")}) {
         auto* box = makeControl<QCheckBox>(fra_Eewrite,
             indexedName(QStringLiteral("chkOutputFormat"), static_cast<int>(chkOutputFormat.size())), caption);
@@ -47,6 +47,7 @@ frm_EEPROM::frm_EEPROM(ToolServices& services, QWidget* parent)
         formatLayout->addWidget(box);
         chkOutputFormat.push_back(box);
     }
+    fra_Eewrite->setLayout(formatLayout);
 
     txt_SlaveAddress = makeControl<QLineEdit>(this, QStringLiteral("txt_SlaveAddress"));
     txt_SlaveAddress->setReadOnly(true);

@@ -62,7 +62,7 @@ protected:
     {
         for (int guard = 0; reader.reading() && guard < 40000; ++guard) {
             sendNext();
-            const int address = reader.lines().size(); // any distinct pattern will do
+            const auto address = static_cast<int>(reader.lines().size()); // any distinct pattern will do
             line.feed(wordReply(static_cast<uint8_t>(address), static_cast<uint8_t>(address + 1)));
         }
     }

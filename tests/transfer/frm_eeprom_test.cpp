@@ -41,7 +41,7 @@ protected:
     // Copies the golden definition file into the test's folder under `name` and chooses it.
     QString chooseGolden(const QString& name = QStringLiteral("unit.def"))
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile::copy(fixturePath(QStringLiteral("eeprom_two_blocks.def")), path);
         choose(path);
         return path;
