@@ -17,6 +17,8 @@ MsgAnswer QtPrompts::message(const QString& text, MsgButtons buttons, MsgIcon ic
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
+    // Messages carry texts from files and from the bus (descriptions, names): never rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case MsgIcon::Critical:
