@@ -4,6 +4,8 @@
 #include "service/frm_ip_msg_err.h"
 #include "service/frm_scan_slaves.h"
 #include "service/frm_wpconversion.h"
+#include "transfer/frm_eeprom.h"
+#include "transfer/frm_eeprom_down.h"
 #include "transfer/frm_gen_par_file.h"
 #include "transfer/frm_write_parameters.h"
 
@@ -81,12 +83,14 @@ void AppToolWindows::showGenParFile()
 
 void AppToolWindows::showEEPROMDown()
 {
-    notAvailable("frm_EEPROM_Down");
+    frm_EEPROM_Down window(m_services);
+    runModal(window);
 }
 
 void AppToolWindows::showEEPROM()
 {
-    notAvailable("frm_EEPROM");
+    frm_EEPROM window(m_services);
+    runModal(window);
 }
 
 frm_IPMsgErr& AppToolWindows::errorGenerator()

@@ -80,7 +80,8 @@ QByteArray OrlexResponder::answer(const QByteArray& request)
         if (!write && dataId == kMemoryReadId) {
             // The byte at the address goes in the low data byte, the next one in the high.
             const uint16_t word =
-                static_cast<uint16_t>(m_data.memory(static_cast<uint16_t>(data + 1)) << 8 | m_data.memory(data));
+                static_cast<uint16_t>(m_data.readByte(frame.slave, static_cast<uint16_t>(data + 1)) << 8 |
+                    m_data.readByte(frame.slave, data));
             return reply(kReadAck, dataId, word);
         }
         if (write) {

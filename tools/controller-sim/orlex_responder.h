@@ -13,7 +13,8 @@ struct SimConfig;
 
 // A controller (or several, one per bus address) on the Orlex bus. Reads of known data items
 // are acknowledged with their value, unknown ones answered as unknown (kind 0x6n); class-7
-// reads with the data ID FFAB return the memory word at the address in the data field;
+// reads with the data ID FFAB return the word at the address in the data field, from the
+// slave's EEPROM where it has one there and from the shared memory elsewhere;
 // class-7 writes carry a page write code as data ID, the low address byte and the value.
 // Frames for other bus addresses get no answer; a frame with a bad CRC is answered as
 // corrupted (kind 0x2n).

@@ -67,6 +67,8 @@ bool SimData::load(const QString& path, QString& error)
             }
         } else if (line.startsWith(QLatin1String("status "), Qt::CaseInsensitive)) {
             ok = parseStatusLine(line.mid(7), lineError);
+        } else if (line.startsWith(QLatin1String("eeprom "), Qt::CaseInsensitive)) {
+            ok = m_eeprom.parseLine(line.mid(7).split(u','), lineError);
         } else {
             ok = parseItemLine(line.split(u','), lineError);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameter_limits.h"
+#include "sim_eeprom.h"
 #include "sim_wave.h"
 
 #include <QElapsedTimer>
@@ -17,8 +18,8 @@
 // What the simulated controller holds: class data items (class 0 to 6 and a 16-bit data ID,
 // each with a 16-bit value, fixed or changing with time), items with numbered entries (each
 // entry a 16-bit value), items of one bus address alone, the ranges writes must keep,
-// optionally the status word with the test-mode command, and 64 KiB of memory, filled from the
-// data file. Owned by the responder that answers with it.
+// optionally the status word with the test-mode command, 64 KiB of memory and each bus
+// address's EEPROM, filled from the data file. Owned by the responder that answers with it.
 class SimData
 {
 public:
@@ -55,6 +56,12 @@ public:
     bool setItem(char slave, int dataClass, uint16_t dataId, uint16_t value);
 
     uint8_t memory(uint16_t address) const { return m_memory[address]; }
+    // What a class-7 read from bus address `slave` sees at `address`: its EEPROM where it has
+    // one there, the memory elsewhere.
+    uint8_t readByte(char slave, uint16_t address) const
+    {
+        return m_eeprom.byte(slave, address).value_or(m_memory[address]);
+    }
     void setMemory(uint16_t address, uint8_t value) { m_memory[address] = value; }
 
 private:
@@ -72,6 +79,7 @@ private:
     QElapsedTimer m_started; // the waves' time
     std::array<uint8_t, 65536> m_memory{};
     ParameterLimits m_limits;
+    SimEeprom m_eeprom;
 };
 
 // A hexadecimal number of at most `maxDigits` digits ("0x" prefix allowed); nothing when the
