@@ -12,10 +12,6 @@
 
 namespace {
 
-// Small beside a channel buffer (1.08 MB), so reading a measurement needs little more memory
-// than the samples it holds.
-constexpr qsizetype kReadBlock = 256 * 1024;
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -108,6 +104,24 @@ std::optional<int32_t> readPlainInt32(QByteArrayView text)
         return std::nullopt;
     }
     return static_cast<int32_t>(value);
+}
+
+// The raw value of a sample line: one blank and the decimal digits as the writer puts them,
+// read straight; any other number form through the general reader.
+std::optional<int32_t> readRawValue(QByteArrayView text)
+{
+    const qsizetype size = text.size();
+    if (size >= 2 && size <= 7 && text[0] == ' ') {
+        int32_t value = 0;
+        qsizetype i = 1;
+        for (; i < size && isDigit(text[i]); ++i) {
+            value = value * 10 + (text[i] - '0');
+        }
+        if (i == size) {
+            return value;
+        }
+    }
+    return readGraphInt32(text);
 }
 
 } // namespace
@@ -303,7 +317,7 @@ SampleLineReader::Line SampleLineReader::read(QByteArrayView line)
     if (hour > 23 || minute > 59 || second > 59) {
         return {};
     }
-    const auto raw = readGraphInt32(line.sliced(14));
+    const auto raw = readRawValue(line.sliced(14));
     const GraphTime t = m_day * kSecondsPerDay + hour * 3600 + minute * 60 + second;
     // Time 0 marks an empty slot, so no sample can have it.
     if (!raw || t == kNoGraphTime) {
@@ -316,24 +330,39 @@ GraphFileLineReader::GraphFileLineReader(QIODevice& device)
     : m_device(device)
 {}
 
+GraphFileLineReader::~GraphFileLineReader() = default;
+
 bool GraphFileLineReader::fill()
 {
-    // The unread rest moves to the front, then a block is added behind it.
-    m_buffer.remove(0, m_start);
+    if (!m_data) {
+        m_data = std::make_unique_for_overwrite<char[]>(kCapacity);
+    }
+    // The unread rest (at most a line) moves to the front, then a block is read behind it.
+    std::memmove(m_data.get(), m_data.get() + m_start, static_cast<size_t>(m_end - m_start));
+    m_end -= m_start;
     m_start = 0;
-    const qsizetype kept = m_buffer.size();
-    m_buffer.resize(kept + kReadBlock);
-    const qint64 got = m_device.read(m_buffer.data() + kept, kReadBlock);
+    const qint64 got = m_device.read(m_data.get() + m_end, kCapacity - m_end);
     if (got < 0) {
         m_failed = true;
-        m_buffer.clear();
         return false;
     }
-    m_buffer.resize(kept + got);
-    if (got == 0) {
-        m_atEnd = true;
-    }
+    m_end += got;
+    m_atEnd = got == 0;
     return got > 0;
+}
+
+std::optional<QByteArrayView> GraphFileLineReader::take(qsizetype stop, qsizetype next)
+{
+    if (stop > m_start && m_data[stop - 1] == '\r') {
+        --stop;
+    }
+    const QByteArrayView line(m_data.get() + m_start, stop - m_start);
+    m_start = next;
+    if (line.size() > kMaxLine) {
+        m_failed = true;
+        return std::nullopt;
+    }
+    return line;
 }
 
 std::optional<QByteArrayView> GraphFileLineReader::next()
@@ -343,42 +372,25 @@ std::optional<QByteArrayView> GraphFileLineReader::next()
     }
     qsizetype searched = m_start;
     for (;;) {
-        const qsizetype end = m_buffer.indexOf('\n', searched);
-        if (end >= 0) {
-            qsizetype stop = end;
-            if (stop > m_start && m_buffer[stop - 1] == '\r') {
-                --stop;
+        if (m_data) {
+            const void* found = std::memchr(m_data.get() + searched, '\n', static_cast<size_t>(m_end - searched));
+            if (found != nullptr) {
+                const qsizetype end = static_cast<const char*>(found) - m_data.get();
+                return take(end, end + 1);
             }
-            const QByteArrayView line(m_buffer.constData() + m_start, stop - m_start);
-            m_start = end + 1;
-            if (line.size() > kMaxLine) {
-                m_failed = true;
-                return std::nullopt;
-            }
-            return line;
         }
-        if (m_buffer.size() - m_start > kMaxLine + 1) {
+        if (m_end - m_start > kMaxLine + 1) {
             m_failed = true;
             return std::nullopt;
         }
         // Everything from m_start on has been searched; fill() moves it to the front.
-        const qsizetype unsearched = m_buffer.size() - m_start;
+        const qsizetype unsearched = m_end - m_start;
         if (m_atEnd || !fill()) {
-            if (m_failed || m_start >= m_buffer.size()) {
+            if (m_failed || m_start >= m_end) {
                 return std::nullopt;
             }
             // The last line has no line end.
-            qsizetype stop = m_buffer.size();
-            if (m_buffer[stop - 1] == '\r') {
-                --stop;
-            }
-            const QByteArrayView line(m_buffer.constData() + m_start, stop - m_start);
-            m_start = m_buffer.size();
-            if (line.size() > kMaxLine) {
-                m_failed = true;
-                return std::nullopt;
-            }
-            return line;
+            return take(m_end, m_end);
         }
         searched = unsearched;
     }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -93,17 +94,28 @@ public:
     static constexpr qsizetype kMaxLine = 64 * 1024;
 
     explicit GraphFileLineReader(QIODevice& device);
+    ~GraphFileLineReader();
+    GraphFileLineReader(const GraphFileLineReader&) = delete;
+    GraphFileLineReader& operator=(const GraphFileLineReader&) = delete;
 
     // The next line, valid until the next call; nothing at the end of the file or on a failure.
     std::optional<QByteArrayView> next();
     bool failed() const { return m_failed; }
 
 private:
+    // A block of the file and room for the rest of a line before it: small beside a channel
+    // buffer (1.08 MB), so reading a measurement takes little more memory than its samples.
+    static constexpr qsizetype kBlock = 256 * 1024;
+    static constexpr qsizetype kCapacity = kBlock + kMaxLine + 2;
+
     bool fill();
+    // The line from m_start to `stop` (a CR before it dropped); reading goes on at `next`.
+    std::optional<QByteArrayView> take(qsizetype stop, qsizetype next);
 
     QIODevice& m_device;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_data;
     qsizetype m_start = 0;
+    qsizetype m_end = 0;
     bool m_atEnd = false;
     bool m_failed = false;
 };

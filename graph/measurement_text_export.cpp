@@ -5,6 +5,7 @@
 #include "platform/text_file.h"
 #include "protocol/shared_helpers.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -30,6 +31,10 @@ char separatorOf(const QLocale& locale)
 // The shortest form with up to 15 significant digits and a digit before the separator.
 QByteArray valueText(double value, char separator)
 {
+    // Whole values (most of them: a factor of 1, 30, ...) have no separator or exponent.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        return QByteArray::number(static_cast<qint64>(value));
+    }
     QByteArray text = shortestText(value).toLatin1();
     if (text.startsWith('.')) {
         text.prepend('0');
