@@ -318,7 +318,7 @@ SampleLineReader::Line SampleLineReader::read(QByteArrayView line)
         return {};
     }
     const auto raw = readRawValue(line.sliced(14));
-    const GraphTime t = m_day * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+    const GraphTime t = m_day * kSecondsPerDay + GraphTime{hour} * 3600 + GraphTime{minute} * 60 + second;
     // Time 0 marks an empty slot, so no sample can have it.
     if (!raw || t == kNoGraphTime) {
         return {};
@@ -421,5 +421,6 @@ std::optional<GraphTime> graphTimeOfFields(const GraphDateTimeFields& f)
         f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59) {
         return std::nullopt;
     }
-    return daysFromCivil(f.year, f.month, f.day) * kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
+    return daysFromCivil(f.year, f.month, f.day) * kSecondsPerDay + GraphTime{f.hour} * 3600 +
+        GraphTime{f.minute} * 60 + f.second;
 }

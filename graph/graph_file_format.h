@@ -91,7 +91,7 @@ private:
 class GraphFileLineReader
 {
 public:
-    static constexpr qsizetype kMaxLine = 64 * 1024;
+    static constexpr qsizetype kMaxLine = qsizetype{64} * 1024;
 
     explicit GraphFileLineReader(QIODevice& device);
     ~GraphFileLineReader();
@@ -105,7 +105,7 @@ public:
 private:
     // A block of the file and room for the rest of a line before it: small beside a channel
     // buffer (1.08 MB), so reading a measurement takes little more memory than its samples.
-    static constexpr qsizetype kBlock = 256 * 1024;
+    static constexpr qsizetype kBlock = qsizetype{256} * 1024;
     static constexpr qsizetype kCapacity = kBlock + kMaxLine + 2;
 
     bool fill();

@@ -25,7 +25,7 @@ const QString GraphFiles::kExportTitle = QStringLiteral("exporting file");
 namespace {
 
 // Sample lines are handed to the file in pieces of about this size.
-constexpr qsizetype kSamplePiece = 64 * 1024;
+constexpr qsizetype kSamplePiece = qsizetype{64} * 1024;
 
 // The five colours in the order of the file's lines 2 to 6.
 constexpr int32_t GraphColorSet::*kColorLines[] = {
@@ -336,7 +336,7 @@ QString GetNewFileName(const QString& Path, const QDate& d, const QLocale& local
 {
     const QString stem = Path + graphDateName(d, locale) + u'-';
     for (qint64 n = 0;; ++n) {
-        const QString candidate = stem + QString::number(n).rightJustified(2, u'0') + QStringLiteral(".mss");
+        QString candidate = stem + QString::number(n).rightJustified(2, u'0') + QStringLiteral(".mss");
         if (!QFileInfo::exists(localPath(candidate))) {
             return candidate;
         }

@@ -102,7 +102,7 @@ TEST(GraphFileFormatTest, SampleLinesAreFourteenDigitsABlankAndTheRawValue)
     QByteArray out;
     SampleLineWriter writer;
     ASSERT_TRUE(writer.append(out, t, 4660));
-    ASSERT_TRUE(writer.append(out, t + 3 * 3600, -7)); // the next day, 00:14:20
+    ASSERT_TRUE(writer.append(out, t + GraphTime{3} * 3600, -7)); // the next day, 00:14:20
     EXPECT_EQ(out, QByteArray("20261213211420 4660\r\n20261214001420 -7\r\n"));
 
     SampleLineReader reader;
