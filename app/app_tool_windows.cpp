@@ -1,5 +1,7 @@
 #include "app/app_tool_windows.h"
 
+#include "service/frm_sniffer.h"
+
 #include <QLoggingCategory>
 
 namespace {
@@ -40,7 +42,10 @@ void AppToolWindows::showWPconversion()
 
 void AppToolWindows::showSniffer()
 {
-    notAvailable("frmSniffer");
+    frmSniffer window(m_services, m_snifferText);
+    if (window.Form_Load()) {
+        window.exec();
+    }
 }
 
 void AppToolWindows::showCfgCheck()

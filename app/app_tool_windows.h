@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/tool_windows.h"
+#include "service/sniff_display_text.h"
 
 struct ToolServices;
 
@@ -27,4 +28,6 @@ public:
 
 private:
     ToolServices& m_services;
+    // The sniffer's received-message text, kept from one opening of its window to the next.
+    SniffDisplayText m_snifferText;
 };
