@@ -4,6 +4,7 @@
 #include "platform/make_control.h"
 #include "platform/timer.h"
 #include "service/frm_sniff_settings.h"
+#include "service/received_text_view.h"
 #include "service/sniff_decode.h"
 #include "service/sniff_display_text.h"
 
@@ -15,18 +16,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRubberBand>
-#include <QTextCursor>
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
-// The message box follows the traffic at most this often; a saturated line brings hundreds of
-// lines a second.
-constexpr int kDisplayRefreshMs = 100;
+// The boxes and the message box follow the traffic at most this often; a saturated line brings
+// hundreds of frames a second.
+constexpr int kRefreshMs = 250;
 
 QRect twipsRect(float left, float top, float width, float height)
 {
@@ -65,14 +65,6 @@ int buttonNumber(Qt::MouseButton button)
     }
 }
 
-// The display text in the box's own line ends.
-QString displayLines(const QString& text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return lines;
-}
-
 void setIfChanged(QLineEdit* box, const QString& text)
 {
     if (box->text() != text) {
@@ -97,7 +89,7 @@ void placeIfChanged(QWidget* widget, const SniffBox& box)
 frmSniffer::frmSniffer(const ToolServices& services, SniffDisplayText& ReceivedText, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
-    , m_displayTimer(services.makeTimer())
+    , m_refreshTimer(services.makeTimer())
 {
     setObjectName(QStringLiteral("frmSniffer"));
     setWindowTitle(QStringLiteral("Sniffer"));
@@ -106,7 +98,7 @@ frmSniffer::frmSniffer(const ToolServices& services, SniffDisplayText& ReceivedT
     m_capture = std::make_unique<SniffCapture>(services, ReceivedText, view);
     buildControls();
     m_settings = new frm_Sniff_Settings(services, *m_capture, this);
-    connect(m_displayTimer.get(), &Timer::timeout, this, &frmSniffer::onDisplayTimer);
+    connect(m_refreshTimer.get(), &Timer::timeout, this, &frmSniffer::onRefreshTimer);
 }
 
 frmSniffer::~frmSniffer()
@@ -133,14 +125,9 @@ void frmSniffer::buildControls()
 
     Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Received message "));
     Frame1->setGeometry(twipsRect(0, 8520, 14295, 3255));
-    Text1 = makeControl<QPlainTextEdit>(Frame1, QStringLiteral("Text1"));
+    // The message box paints only the lines in view: a saturated bus adds hundreds a second.
+    Text1 = makeControl<ReceivedTextView>(Frame1, QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(120, 600, 14055, 2535));
-    Text1->setReadOnly(true);
-    Text1->setUndoRedoEnabled(false);
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    Text1->setFont(courier);
     const std::pair<const char*, float> columns[] = {{"Date", 480}, {"Time", 3600}, {"Message", 4920}, {"ID", 6960},
         {"MSB", 7680}, {"LSB", 8280}, {"Message type", 9240}, {"Log", 11280}};
     for (const auto& [caption, left] : columns) {
@@ -196,7 +183,7 @@ void frmSniffer::Form_Unload()
         return;
     }
     m_unloaded = true;
-    m_displayTimer->stop();
+    m_refreshTimer->stop();
     m_capture->Form_Unload();
 }
 
@@ -215,8 +202,8 @@ void frmSniffer::Command1_Click()
 void frmSniffer::Command2_Click()
 {
     // The box freezes with every line that came while it followed the traffic.
-    if (m_displayPending) {
-        m_displayPending = false;
+    if (m_textPending) {
+        m_textPending = false;
         syncDisplay();
     }
     m_capture->Command2_Click();
@@ -273,24 +260,59 @@ void frmSniffer::displayedIdAdded(const QString& id)
     List_DisplayDetectedID->addItem(id);
 }
 
-void frmSniffer::receivedTextChanged()
+void frmSniffer::locationUpdated(int index)
 {
-    if (m_displayTimer->isActive()) {
-        m_displayPending = true;
+    if (index < 0) {
         return;
     }
-    syncDisplay();
-    m_displayTimer->start(kDisplayRefreshMs);
+    if (static_cast<int>(m_isUpdated.size()) <= index) {
+        m_isUpdated.resize(static_cast<size_t>(index) + 1, false);
+    }
+    if (!m_isUpdated[static_cast<size_t>(index)]) {
+        m_isUpdated[static_cast<size_t>(index)] = true;
+        m_updated.push_back(index);
+    }
 }
 
-void frmSniffer::onDisplayTimer()
+void frmSniffer::frameDecoded(bool displayFollows)
 {
-    if (!m_displayPending) {
-        m_displayTimer->stop();
+    m_textPending = m_textPending || displayFollows;
+    scheduleRefresh();
+}
+
+// The first change after a quiet spell shows at once; what follows within the refresh
+// interval waits for the timer.
+void frmSniffer::scheduleRefresh()
+{
+    if (m_refreshTimer->isActive()) {
+        m_refreshPending = true;
         return;
     }
-    m_displayPending = false;
-    syncDisplay();
+    refreshNow();
+    m_refreshTimer->start(kRefreshMs);
+}
+
+void frmSniffer::onRefreshTimer()
+{
+    if (!m_refreshPending) {
+        m_refreshTimer->stop();
+        return;
+    }
+    m_refreshPending = false;
+    refreshNow();
+}
+
+void frmSniffer::refreshNow()
+{
+    const std::vector<int> updated = std::exchange(m_updated, {});
+    for (const int index : updated) {
+        m_isUpdated[static_cast<size_t>(index)] = false;
+        boxesChanged(index);
+    }
+    if (m_textPending) {
+        m_textPending = false;
+        syncDisplay();
+    }
 }
 
 void frmSniffer::syncDisplay()
@@ -298,18 +320,15 @@ void frmSniffer::syncDisplay()
     const SniffDisplayText& received = m_capture->ReceivedText();
     const uint64_t fresh = received.appended() - m_shownAppended;
     if (!m_displaySynced || received.drops() != m_shownDrops || fresh > static_cast<uint64_t>(received.text().size())) {
-        Text1->setPlainText(displayLines(received.text()));
+        Text1->setText(received.text());
     } else if (fresh > 0) {
-        QTextCursor end(Text1->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(displayLines(received.text().right(static_cast<qsizetype>(fresh))));
+        Text1->appendText(received.text().right(static_cast<qsizetype>(fresh)));
     }
     m_displaySynced = true;
     m_shownDrops = received.drops();
     m_shownAppended = received.appended();
-    // The caret at the end keeps the newest line in view.
-    Text1->moveCursor(QTextCursor::End);
-    Text1->ensureCursorVisible();
+    // The newest line in view, as a caret at the end would keep it.
+    Text1->scrollToEnd();
 }
 
 void frmSniffer::logCheckChanged(bool checked)

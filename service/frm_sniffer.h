@@ -13,9 +13,9 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QRubberBand;
+class ReceivedTextView;
 class SniffDisplayText;
 class Timer;
 class frm_Sniff_Settings;
@@ -58,20 +58,24 @@ protected:
 private:
     // SnifferView
     void boxesChanged(int index) override;
+    void locationUpdated(int index) override;
     void displayedIdAdded(const QString& id) override;
-    void receivedTextChanged() override;
+    void frameDecoded(bool displayFollows) override;
     void logCheckChanged(bool checked) override;
 
     void buildControls();
     void ensureBoxes(int index);
     void syncDisplay();
-    void onDisplayTimer();
+    void scheduleRefresh();
+    void refreshNow();
+    void onRefreshTimer();
     bool nameBoxEvent(int index, QWidget* box, QEvent* event);
     void finishDrag(const QPoint& position);
 
     ToolServices m_services; // a copy: the services are references, the struct may be a temporary
     std::unique_ptr<SniffCapture> m_capture;
-    std::unique_ptr<Timer> m_displayTimer;
+    // Traffic reaches the boxes and the message box at most once per refresh interval.
+    std::unique_ptr<Timer> m_refreshTimer;
 
     std::vector<QLineEdit*> RAM_TEXT;
     std::vector<QLineEdit*> RAM_ID;
@@ -82,7 +86,7 @@ private:
     QGroupBox* Frame3 = nullptr;
     QListWidget* List_DisplayDetectedID = nullptr;
     QGroupBox* Frame1 = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
+    ReceivedTextView* Text1 = nullptr;
     QCheckBox* LogCheck = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
@@ -93,7 +97,10 @@ private:
     bool m_displaySynced = false;
     uint64_t m_shownDrops = 0;
     uint64_t m_shownAppended = 0;
-    bool m_displayPending = false;
+    bool m_textPending = false;
+    bool m_refreshPending = false;
+    std::vector<int> m_updated; // locations a frame changed since the last refresh
+    std::vector<bool> m_isUpdated;
 
     struct Press
     {

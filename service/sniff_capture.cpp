@@ -188,8 +188,12 @@ std::optional<int> SniffCapture::locationOf(const QString& idText, int32_t direc
 
 void SniffCapture::refreshStamps()
 {
+    // The wall-clock fields, not the seconds since the epoch: turning a local time into those
+    // consults the time-zone files every time.
     const QDateTime now = m_s.clock.now();
-    const qint64 second = now.toSecsSinceEpoch();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const qint64 second = date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
     if (second == m_stampSecond) {
         return;
     }
@@ -238,9 +242,9 @@ void SniffCapture::DecodeSniffFrame(const QByteArray& received)
                 m_layout.boxes(*index).valueText = *value->text;
             }
         }
-        m_view.boxesChanged(*index);
+        m_view.locationUpdated(*index);
         if (previous != *index) {
-            m_view.boxesChanged(previous);
+            m_view.locationUpdated(previous);
         }
     }
 
@@ -260,9 +264,7 @@ void SniffCapture::DecodeSniffFrame(const QByteArray& received)
         }
     }
 
-    if (m_displayRunning) {
-        m_view.receivedTextChanged();
-    }
+    m_view.frameDecoded(m_displayRunning);
 }
 
 void SniffCapture::comm_Sniffer_OnComm()

@@ -31,10 +31,14 @@ public:
     // Something of a location's boxes changed (texts, colour, the value box's enabled state,
     // place or visibility); the boxes of a new location are created on the first call.
     virtual void boxesChanged(int index) = 0;
+    // The same, by a frame from the bus; shown with the frame's frameDecoded().
+    virtual void locationUpdated(int index) = 0;
     // A data ID was added to the visible list of detected IDs.
     virtual void displayedIdAdded(const QString& id) = 0;
-    // The received-message text grew while the display follows the traffic.
-    virtual void receivedTextChanged() = 0;
+    // A frame was decoded: its locations were updated and its line added to the received
+    // text; `displayFollows` says that the message box follows the traffic (Run). A window may
+    // gather frames and show them a little later, as a line can bring hundreds a second.
+    virtual void frameDecoded(bool displayFollows) = 0;
     // The engine switched logging off (the dialog was cancelled, the file failed).
     virtual void logCheckChanged(bool checked) = 0;
 };

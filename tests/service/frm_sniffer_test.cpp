@@ -2,6 +2,7 @@
 #include "platform/make_control.h"
 #include "service/frm_sniff_settings.h"
 #include "service/frm_sniffer.h"
+#include "service/received_text_view.h"
 #include "service/sniff_decode.h"
 #include "service/sniff_display_text.h"
 #include "tests/support/orlex_test_frame.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -47,7 +47,7 @@ protected:
         EXPECT_TRUE(window->Form_Load());
         window->show();
         line = fakes.lines.lastLine();
-        displayTimer = fakes.timers.lastTimer();
+        refreshTimer = fakes.timers.lastTimer();
         return *window;
     }
 
@@ -61,7 +61,15 @@ protected:
     {
         return child<QLineEdit>(indexedName(QString::fromLatin1(array), index));
     }
-    QString shownText() const { return child<QPlainTextEdit>(QStringLiteral("Text1"))->toPlainText(); }
+    // What the refresh timer would bring to the screen now.
+    void refresh() const { refreshTimer->fire(); }
+    // Frames, and the refresh that shows them.
+    void feedShown(const QByteArray& bytes) const
+    {
+        line->feed(bytes);
+        refresh();
+    }
+    QString shownText() const { return child<ReceivedTextView>(QStringLiteral("Text1"))->toPlainText(); }
     frm_Sniff_Settings& dialog() const { return window->settingsDialog(); }
     template <typename T> T* dialogChild(const QString& name) const
     {
@@ -89,7 +97,7 @@ protected:
     SniffDisplayText received;
     std::unique_ptr<frmSniffer> window;
     FakeSerialLine* line = nullptr;
-    FakeTimer* displayTimer = nullptr;
+    FakeTimer* refreshTimer = nullptr;
 };
 
 TEST_F(FrmSnifferTest, TheWindowOpensWithLocationZeroTheLegendAndTheMessageBox)
@@ -118,14 +126,19 @@ TEST_F(FrmSnifferTest, FramesFillTheBoxesTheIdListAndTheMessageBox)
 {
     open();
     line->feed(frame(0x01, "01A2", "0000") + frame(0x11, "01A2", "00C8"));
-    line->feed(frame(0x01, "0007", "0000"));
+    // The first frame shows at once; what follows within the refresh interval waits for it.
     EXPECT_EQ(box("RAM_TEXT", 0)->text(), QStringLiteral("Boiler temp"));
+    EXPECT_EQ(shownText().count(u'\n'), 1);
+    EXPECT_EQ(window->findChild<QWidget*>(indexedName(QStringLiteral("RAM_TEXT"), 1)), nullptr);
+    line->feed(frame(0x01, "0007", "0000"));
+    refresh();
     EXPECT_EQ(box("RAM_ID", 0)->text(), QStringLiteral("01A2"));
     EXPECT_EQ(box("RAM_TEXT", 0)->palette().color(QPalette::Base), QColor(0, 192, 192));
     EXPECT_EQ(box("RAM_TEXT", 1)->text(), QStringLiteral("Boiler temp"));
     EXPECT_EQ(box("RAM_VALUE", 1)->palette().color(QPalette::Base), QColor(192, 192, 0));
     EXPECT_EQ(box("RAM_VALUE", 1)->geometry(), QRect(168, 42, 65, 25));
     EXPECT_TRUE(box("RAM_VALUE", 1)->isVisible());
+    EXPECT_TRUE(box("RAM_VALUE", 1)->text().isEmpty()); // representation 7 from the name file shows nothing
     EXPECT_TRUE(box("RAM_VALUE", 1)->isEnabled());
     EXPECT_FALSE(box("RAM_VALUE", 2)->isEnabled()); // the box updated last is greyed
     EXPECT_EQ(box("RAM_TEXT", 2)->text(), QStringLiteral(" Name 2"));
@@ -134,17 +147,12 @@ TEST_F(FrmSnifferTest, FramesFillTheBoxesTheIdListAndTheMessageBox)
     ASSERT_EQ(ids->count(), 2);
     EXPECT_EQ(ids->item(0)->text(), QStringLiteral("01A2"));
     EXPECT_EQ(ids->item(1)->text(), QStringLiteral("0007"));
-
-    // The first line shows at once; lines that follow within the refresh time wait for it.
-    ASSERT_NE(displayTimer, nullptr);
-    EXPECT_EQ(shownText().count(u'\n'), 1);
-    displayTimer->fire();
     QString expected = received.text();
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(shownText(), expected);
-    EXPECT_EQ(shownText().count(u'\n'), 3);
-    displayTimer->fire(); // nothing new: the refresh stops
-    EXPECT_FALSE(displayTimer->isActive());
+    EXPECT_EQ(child<ReceivedTextView>(QStringLiteral("Text1"))->lineCount(), 3);
+    refresh(); // nothing new: the refresh stops
+    EXPECT_FALSE(refreshTimer->isActive());
 }
 
 TEST_F(FrmSnifferTest, StopFreezesTheMessageBoxAndRunShowsWhatCameMeanwhile)
@@ -154,14 +162,15 @@ TEST_F(FrmSnifferTest, StopFreezesTheMessageBoxAndRunShowsWhatCameMeanwhile)
     line->feed(frame(0x11, "0001", "0001")); // waits for the refresh
     QTest::mouseClick(child<QPushButton>(QStringLiteral("Command2")), Qt::LeftButton);
     EXPECT_EQ(shownText().count(u'\n'), 2);
-    displayTimer->fire();
-    displayTimer->fire();
+    refreshTimer->fire();
+    refreshTimer->fire();
     line->feed(frame(0x11, "0001", "0002"));
     EXPECT_EQ(shownText().count(u'\n'), 2);
     EXPECT_EQ(box("RAM_VALUE", 1)->text(), QStringLiteral("0x0002"));
     QTest::mouseClick(child<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
     EXPECT_EQ(shownText().count(u'\n'), 2);
     line->feed(frame(0x11, "0001", "0003"));
+    refresh();
     EXPECT_EQ(shownText().count(u'\n'), 4);
 }
 
@@ -170,10 +179,10 @@ TEST_F(FrmSnifferTest, AfterTheTextIsCutTheBoxShowsTheKeptTextWhole)
     open();
     for (int i = 0; i < 500; ++i) {
         line->feed(frame(0x01, "0001", "0000"));
-        displayTimer->fire();
+        refreshTimer->fire();
     }
     ASSERT_GE(received.drops(), 1U);
-    displayTimer->fire();
+    refreshTimer->fire();
     QString expected = received.text();
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(shownText(), expected);
@@ -214,7 +223,7 @@ TEST_F(FrmSnifferTest, ACancelledLogDialogClearsTheLogBox)
 TEST_F(FrmSnifferTest, TheDialogShowsABitLocationAndBitChosenAgainGivesZero)
 {
     open();
-    line->feed(frame(0x01, "0001", "0020"));
+    feedShown(frame(0x01, "0001", "0020"));
     window->capture().storeLocationSettings(0, {QStringLiteral("0001"), 5, QStringLiteral("Pump"), kSniffBit, 0});
     doubleClick(box("RAM_TEXT", 0));
     ASSERT_TRUE(dialog().isVisible());
@@ -244,7 +253,7 @@ TEST_F(FrmSnifferTest, TheDialogShowsABitLocationAndBitChosenAgainGivesZero)
 TEST_F(FrmSnifferTest, OkStoresTheAliasWithoutQuotesAndTheNewKindShowsFromTheNextFrame)
 {
     open();
-    line->feed(frame(0x11, "0001", "00C8"));
+    feedShown(frame(0x11, "0001", "00C8"));
     window->EditSniffLocation(0);
     dialogChild<QLineEdit>(QStringLiteral("txt_SniffAlias"))->setText(QStringLiteral("  Water \"hot\" side  "));
     dialogChild<QLineEdit>(QStringLiteral("txt_SniffAddress"))->setText(QStringLiteral("abcd"));
@@ -260,14 +269,14 @@ TEST_F(FrmSnifferTest, OkStoresTheAliasWithoutQuotesAndTheNewKindShowsFromTheNex
     EXPECT_EQ(box("RAM_ID", 0)->text(), QStringLiteral("ABCD"));
     EXPECT_EQ(box("RAM_VALUE", 0)->text(), QStringLiteral("0x00C8"));
     // Frames still find the location by the data ID received.
-    line->feed(frame(0x11, "0001", "00C8"));
+    feedShown(frame(0x11, "0001", "00C8"));
     EXPECT_EQ(box("RAM_VALUE", 0)->text(), QStringLiteral("-56"));
 }
 
 TEST_F(FrmSnifferTest, ARepresentationFromTheNameFileOutsideTheOptionsIsKept)
 {
     open();
-    line->feed(frame(0x11, "01A2", "0005"));
+    feedShown(frame(0x11, "01A2", "0005"));
     EXPECT_EQ(window->capture().SniffLocations(0).Representation, 7);
     window->EditSniffLocation(0);
     for (int i = 0; i < 4; ++i) {
@@ -282,7 +291,7 @@ TEST_F(FrmSnifferTest, ARepresentationFromTheNameFileOutsideTheOptionsIsKept)
 TEST_F(FrmSnifferTest, ABitNumberAByteCannotHoldIsRefused)
 {
     open();
-    line->feed(frame(0x11, "0001", "0005"));
+    feedShown(frame(0x11, "0001", "0005"));
     window->EditSniffLocation(0);
     auto* bit = dialogChild<QLineEdit>(QStringLiteral("txt_SniffBitAddress"));
     storageOption(0)->click();
@@ -301,7 +310,7 @@ TEST_F(FrmSnifferTest, ABitNumberAByteCannotHoldIsRefused)
 TEST_F(FrmSnifferTest, DeleteHidesALocationButNeverLocationZero)
 {
     open();
-    line->feed(frame(0x01, "0001", "0000") + frame(0x11, "0001", "0000"));
+    feedShown(frame(0x01, "0001", "0000") + frame(0x11, "0001", "0000"));
     window->EditSniffLocation(0);
     QTest::mouseClick(dialogChild<QPushButton>(QStringLiteral("cmdDeleteLocation")), Qt::LeftButton);
     EXPECT_FALSE(dialog().isVisible());
@@ -314,7 +323,7 @@ TEST_F(FrmSnifferTest, DeleteHidesALocationButNeverLocationZero)
     EXPECT_FALSE(box("RAM_ID", 1)->isVisible());
     EXPECT_FALSE(box("RAM_VALUE", 1)->isVisible());
     // Its frames still update the hidden boxes.
-    line->feed(frame(0x11, "0001", "0009"));
+    feedShown(frame(0x11, "0001", "0009"));
     EXPECT_EQ(box("RAM_VALUE", 1)->text(), QStringLiteral("0x0009"));
     EXPECT_FALSE(box("RAM_VALUE", 1)->isVisible());
 }
@@ -337,7 +346,7 @@ void drag(frmSniffer& w, QWidget* name, const QPoint& grab, const QPoint& drop)
 TEST_F(FrmSnifferTest, ADragMovesALocationOnTheSurfaceAndADropOnAControlPutsItBack)
 {
     frmSniffer& w = open();
-    line->feed(frame(0x01, "0001", "0000") + frame(0x11, "0001", "0000"));
+    feedShown(frame(0x01, "0001", "0000") + frame(0x11, "0001", "0000"));
     QLineEdit* name = box("RAM_TEXT", 1);
     ASSERT_EQ(name->geometry().topLeft(), QPoint(8, 42));
 

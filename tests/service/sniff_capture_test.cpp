@@ -167,7 +167,7 @@ TEST_F(SniffCaptureTest, EachKindOfFrameIsShownAndDecodedIntoItsLocation)
             EXPECT_TRUE(boxes(index).name.visible && boxes(index).id.visible && boxes(index).value.visible);
         } else {
             EXPECT_FALSE(boxes(0).colour.has_value());
-            EXPECT_TRUE(view.changedBoxes.size() == 1); // only the load's
+            EXPECT_TRUE(view.updatedLocations.isEmpty());
         }
     }
 }

@@ -10,12 +10,19 @@ class RecordingSnifferView : public SnifferView
 {
 public:
     void boxesChanged(int index) override { changedBoxes.append(index); }
+    void locationUpdated(int index) override { updatedLocations.append(index); }
     void displayedIdAdded(const QString& id) override { displayedIds.append(id); }
-    void receivedTextChanged() override { ++textChanges; }
+    void frameDecoded(bool displayFollows) override
+    {
+        ++frames;
+        textChanges += displayFollows ? 1 : 0;
+    }
     void logCheckChanged(bool checked) override { logChecks.append(checked); }
 
     QList<int> changedBoxes;
+    QList<int> updatedLocations;
     QStringList displayedIds;
-    int textChanges = 0;
+    int frames = 0;
+    int textChanges = 0; // frames decoded while the display follows
     QList<bool> logChecks;
 };

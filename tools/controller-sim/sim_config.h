@@ -17,6 +17,7 @@ struct SimConfig
     QMap<uint8_t, uint16_t> pageCodes; // page (address high byte) -> write code
     bool verbose = false;
     bool watchStdin = false;
+    int busTrafficBaud = 0; // --bus-traffic: play a whole bus at this baud rate instead of answering
     bool helpRequested = false; // parse() then gives the help text as its message
 
     // Parses the arguments (argv[0] first); false with a message for the user.

@@ -23,6 +23,8 @@ public:
     // Sets a known item; false when the item is unknown.
     bool setItem(int dataClass, uint16_t dataId, uint16_t value);
     void addItem(int dataClass, uint16_t dataId, uint16_t value);
+    // The class and data ID of every item, in order of class and ID.
+    QList<QPair<int, uint16_t>> itemKeys() const { return m_items.keys(); }
 
     uint8_t memory(uint16_t address) const { return m_memory[address]; }
     void setMemory(uint16_t address, uint8_t value) { m_memory[address] = value; }
