@@ -86,7 +86,7 @@ public:
     void CheckNameAndValueWithFile(const QString& receivedID, bool Direction, int count);
     // Classifies, finds or adds the location, decodes, displays and logs one frame whose CRC
     // matched; only its first 16 characters count.
-    void DecodeSniffFrame(const QByteArray& msg);
+    void DecodeSniffFrame(const QByteArray& received);
 
     // The port's receive event: takes what arrived and decodes every whole frame in it.
     void comm_Sniffer_OnComm();

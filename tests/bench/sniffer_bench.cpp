@@ -78,7 +78,7 @@ void benchEngine(bool logging, const QTemporaryDir& dir)
 
     constexpr int kFrames = 400000;
     QByteArray stream;
-    stream.reserve(kFrames * 16);
+    stream.reserve(static_cast<qsizetype>(kFrames) * 16);
     for (int n = 0; n < kFrames; ++n) {
         stream += busFrame(n);
     }

@@ -7,6 +7,7 @@
 #include "service/sniff_display_text.h"
 #include "tests/support/orlex_test_frame.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/simulator_process.h"
 #include "tests/support/test_util.h"
 #include "tests/support/tool_services_fakes.h"
 
@@ -123,4 +124,42 @@ TEST(SnifferE2ETest, MasterAndSlaveTrafficOnAPtyReachesTheDisplayAndTheLog)
     for (int i = 0; i < count; ++i) {
         EXPECT_TRUE(log.lines.at(2 + i).contains(QString::fromLatin1(frames.at(i).mid(1, 14)))) << i;
     }
+}
+
+// The controller simulator plays a whole bus (its --bus-traffic mode): the sniffer sees the
+// master's requests and the controller's answers of every data item, in both directions.
+TEST(SnifferE2ETest, TheSnifferFollowsTheSimulatorsBusTraffic)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = writeLines(dir, QStringLiteral("bus.dat"),
+        {QStringLiteral("0001, 1, 1234"), QStringLiteral("0010, 3, 00C8"), QStringLiteral("0020, 3, FFFE")});
+    SimulatorProcess sim({QStringLiteral("--data"), data, QStringLiteral("--bus-traffic"), QStringLiteral("9600")});
+    ASSERT_TRUE(sim.start()) << sim.errorText().toStdString();
+    ToolServicesFakes fakes;
+    sim.mapPort(fakes.settings, kCom);
+    fakes.options.ComPortNumber = QString::number(kCom);
+    fakes.options.txt_OrlexIDDef = dir.filePath(QStringLiteral("bus.ids"));
+    writeLines(dir, QStringLiteral("bus.snf"), {QStringLiteral("Flow temp,0010,0,L")});
+    QtSerialLineFactory lines(fakes.settings);
+    SniffDisplayText received;
+    frmSniffer window(fakes.services(&lines), received);
+    ASSERT_TRUE(window.Form_Load());
+    SniffCapture* capture = &window.capture();
+    // Three items asked and answered, and a write with its acknowledge every fifth exchange.
+    ASSERT_TRUE(waitUntil([capture] { return capture->List_DetectedID().size() == 6; }, 5000));
+    ASSERT_TRUE(waitUntil([&received] { return received.text().contains(QStringLiteral("S->M Write ACK")); }, 5000));
+    EXPECT_EQ(capture->List_DisplayDetectedID(),
+        (QStringList{QStringLiteral("0001"), QStringLiteral("0010"), QStringLiteral("0020")}));
+    for (int i = 0; i < 6; ++i) {
+        const LocationRecord& location = capture->SniffLocations(i);
+        if (location.SniffDirection == 0 && location.Address.text() == QStringLiteral("0010")) {
+            EXPECT_EQ(location.Alias, QStringLiteral("Flow temp"));
+            EXPECT_EQ(capture->layout().boxes(i).valueText, QStringLiteral("200"));
+        }
+        if (location.SniffDirection == 0 && location.Address.text() == QStringLiteral("0001")) {
+            EXPECT_EQ(capture->layout().boxes(i).valueText, QStringLiteral("0x1234"));
+        }
+    }
+    EXPECT_TRUE(fakes.prompts.boxes().isEmpty());
 }

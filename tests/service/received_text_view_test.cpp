@@ -56,7 +56,7 @@ TEST(ReceivedTextViewTest, WholeLinesAreSelectedAndCopied)
     EXPECT_TRUE(view.selectedText().isEmpty());
     const int lineHeight = view.fontMetrics().height();
     auto press = [&](int line, Qt::KeyboardModifiers modifiers) {
-        const QPointF at(10, 3 + line * lineHeight + lineHeight / 2);
+        const QPointF at(10, 3 + line * lineHeight + lineHeight / 2.0);
         QMouseEvent event(
             QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(view.viewport(), &event);
