@@ -88,7 +88,6 @@ void placeIfChanged(QWidget* widget, const SniffBox& box)
 
 frmSniffer::frmSniffer(const ToolServices& services, SniffDisplayText& ReceivedText, QWidget* parent)
     : QDialog(parent)
-    , m_services(services)
     , m_refreshTimer(services.makeTimer())
 {
     setObjectName(QStringLiteral("frmSniffer"));

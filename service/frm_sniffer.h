@@ -72,7 +72,6 @@ private:
     bool nameBoxEvent(int index, QWidget* box, QEvent* event);
     void finishDrag(const QPoint& position);
 
-    ToolServices m_services; // a copy: the services are references, the struct may be a temporary
     std::unique_ptr<SniffCapture> m_capture;
     // Traffic reaches the boxes and the message box at most once per refresh interval.
     std::unique_ptr<Timer> m_refreshTimer;
