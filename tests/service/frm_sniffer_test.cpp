@@ -5,6 +5,7 @@
 #include "service/received_text_view.h"
 #include "service/sniff_decode.h"
 #include "service/sniff_display_text.h"
+#include "tests/service/scripted_tool_windows.h"
 #include "tests/support/orlex_test_frame.h"
 #include "tests/support/test_util.h"
 #include "tests/support/tool_services_fakes.h"
@@ -364,6 +365,53 @@ TEST_F(FrmSnifferTest, ADragMovesALocationOnTheSurfaceAndADropOnAControlPutsItBa
     EXPECT_EQ(name->geometry().topLeft(), QPoint(400, 300));
     EXPECT_EQ(box("RAM_VALUE", 1)->geometry().topLeft(), QPoint(560, 300));
     EXPECT_TRUE(name->isVisible() && box("RAM_ID", 1)->isVisible() && box("RAM_VALUE", 1)->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The Tools menu's entry: the window opens on its own port, and the received messages of one
+// opening are there again at the next.
+TEST_F(FrmSnifferTest, TheToolsEntryOpensTheSnifferAndKeepsTheMessagesForTheNextOpening)
+{
+    ToolServices services = fakes.services();
+    ScriptedToolWindows tools(services);
+    int opening = 0;
+    QString shownAtSecondOpening;
+    tools.script = [&](QDialog& window) {
+        ++opening;
+        auto* sniffer = qobject_cast<frmSniffer*>(&window);
+        ASSERT_NE(sniffer, nullptr);
+        FakeSerialLine* port = fakes.lines.lastLine();
+        ASSERT_TRUE(port->isOpen());
+        port->feed(frame(0x01, opening == 1 ? "0001" : "0002", "0000"));
+        shownAtSecondOpening = sniffer->findChild<ReceivedTextView*>(QStringLiteral("Text1"))->toPlainText();
+        window.close();
+    };
+    tools.showSniffer();
+    EXPECT_EQ(fakes.lines.line(0), nullptr); // the port went with the window
+    tools.showSniffer();
+    ASSERT_EQ(tools.shown.size(), 2);
+    EXPECT_EQ(shownAtSecondOpening.count(u'\n'), 2);
+    EXPECT_TRUE(shownAtSecondOpening.contains(QStringLiteral(" 0x0001 ")));
+
+    // A port that cannot be opened is reported, and the window does not open.
+    class BusyLines : public SerialLineFactory
+    {
+    public:
+        std::unique_ptr<SerialLine> makeLine() override
+        {
+            auto made = std::make_unique<FakeSerialLine>();
+            made->failNextOpens(OpenResult::Occupied, 8005);
+            return made;
+        }
+    } busy;
+    ToolServices busyServices = fakes.services(&busy);
+    ScriptedToolWindows busyTools(busyServices);
+    busyTools.showSniffer();
+    EXPECT_TRUE(busyTools.shown.isEmpty());
+    EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Communication Error"));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ QByteArray BusTraffic::nextExchange()
     const auto [dataClass, dataId] = m_items.at(m_next % m_items.size());
     const bool write = m_next % kWriteEvery == kWriteEvery - 1;
     ++m_next;
-    const uint16_t value = m_controller.data().item(dataClass, dataId).value_or(0);
+    const uint16_t value = m_controller.data().item(m_slave, dataClass, dataId).value_or(0);
     const auto type = static_cast<uint8_t>(write ? (kWrite | dataClass) : dataClass);
     const QByteArray request = orlexwire::buildFrame(type, m_slave, dataId, write ? value : 0);
     return request + m_controller.receive(request);
