@@ -149,8 +149,10 @@ TEST(SnifferE2ETest, TheSnifferFollowsTheSimulatorsBusTraffic)
     // Three items asked and answered, and a write with its acknowledge every fifth exchange.
     ASSERT_TRUE(waitUntil([capture] { return capture->List_DetectedID().size() == 6; }, 5000));
     ASSERT_TRUE(waitUntil([&received] { return received.text().contains(QStringLiteral("S->M Write ACK")); }, 5000));
-    EXPECT_EQ(capture->List_DisplayDetectedID(),
-        (QStringList{QStringLiteral("0001"), QStringLiteral("0010"), QStringLiteral("0020")}));
+    // The sniffer joins the bus mid-cycle, so the items are listed in whatever order they came.
+    QStringList detected = capture->List_DisplayDetectedID();
+    detected.sort();
+    EXPECT_EQ(detected, (QStringList{QStringLiteral("0001"), QStringLiteral("0010"), QStringLiteral("0020")}));
     for (int i = 0; i < 6; ++i) {
         const LocationRecord& location = capture->SniffLocations(i);
         if (location.SniffDirection == 0 && location.Address.text() == QStringLiteral("0010")) {
