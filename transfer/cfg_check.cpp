@@ -167,15 +167,9 @@ void CfgCheck::cmd_Check_Click()
     if (m_running) {
         return;
     }
-    const auto firstChecked = [this] {
-        for (const CfgRecord& record : CfgRecords) {
-            if (record.checkable()) {
-                return true;
-            }
-        }
-        return false;
-    };
-    if (!FileLoaded || !firstChecked()) {
+    const bool anyChecked =
+        std::any_of(CfgRecords.cbegin(), CfgRecords.cend(), [](const CfgRecord& record) { return record.checkable(); });
+    if (!FileLoaded || !anyChecked) {
         if (FileLoaded) {
             // Every parameter is passed over, and its line says so.
             FindNextToCheck(CfgRecords, 0);
@@ -203,11 +197,12 @@ void CfgCheck::cmd_Check_Click()
         showRunTimeError(m_services.prompts, m_line->errorNumber());
         return;
     }
-    const std::optional<int> first = FindNextToCheck(CfgRecords, 0);
-    for (int i = 0; i < *first; ++i) {
+    // There is a parameter to check (above); those before it are passed over.
+    const int first = FindNextToCheck(CfgRecords, 0).value_or(0);
+    for (int i = 0; i < first; ++i) {
         showRecord(i);
     }
-    CfgIndex = static_cast<int16_t>(*first);
+    CfgIndex = static_cast<int16_t>(first);
     for (CfgRecord& record : CfgRecords) {
         record.Step = ReadValue;
     }
@@ -486,6 +481,12 @@ void CfgCheck::ShutDownCom()
 
 void CfgCheck::endRun(bool forced)
 {
+    finishRun(forced);
+    reportNotRestored();
+}
+
+void CfgCheck::finishRun(bool forced)
+{
     if (forced) {
         // The parameter under test had a test value written and did not get its value back
         // for certain.
@@ -499,7 +500,6 @@ void CfgCheck::endRun(bool forced)
     m_limitResult.reset();
     ShutDownCom();
     m_view.setRunning(false);
-    reportNotRestored();
 }
 
 void CfgCheck::reportNotRestored()
@@ -520,11 +520,9 @@ void CfgCheck::onLineError(LineError error)
         return;
     }
     // The adapter went away: nothing more can be sent, so a value under test stays unknown.
-    m_exchange->cancel();
-    tim_cfgread->stop();
-    const bool forced = current().Step != ReadValue;
+    finishRun(current().Step != ReadValue);
     m_services.prompts.message(QStringLiteral("Communication port ") + QString::number(m_line->portNumber()) +
             QStringLiteral(" is no longer available.\r\nThe configuration check is stopped."),
         MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication Error"));
-    endRun(forced);
+    reportNotRestored();
 }

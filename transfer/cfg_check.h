@@ -101,8 +101,11 @@ private:
     void SendStep();
     void ResendMsg(const QByteArray& msg);
     void ShutDownCom();
-    // Ends a run; `forced` when the parameter under test may not have its value back.
+    // Ends a run and names the parameters that may hold a test value; `forced` when the
+    // parameter under test may not have its value back.
     void endRun(bool forced);
+    // The same without the box.
+    void finishRun(bool forced);
     // Names the parameters of the run that may hold a test value, once.
     void reportNotRestored();
     void onLineError(LineError error);

@@ -27,7 +27,7 @@ constexpr int kTextMargin = 3;
 // result what lies between the sixth field and it.
 QStringList lineColumns(const QString& line)
 {
-    const QStringList fields = line.split(u'\t');
+    QStringList fields = line.split(u'\t');
     if (fields.size() < 8) {
         return fields;
     }

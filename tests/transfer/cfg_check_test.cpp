@@ -324,6 +324,29 @@ TEST_F(CfgCheckTest, EveryResultTextComesFromItsAnswers)
     }
 }
 
+TEST_F(CfgCheckTest, UnknownDataIdAtAnyStepEndsTheTestAndTheValueStillGoesBack)
+{
+    // The requests of ID 1A with minimum 0 and maximum 10, each with its right answer.
+    const QStringList steps{QStringLiteral("R>A5"), QStringLiteral("W0>K"), QStringLiteral("R>A0"),
+        QStringLiteral("W10>K"), QStringLiteral("R>A10"), QStringLiteral("W11>O")};
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE(k);
+        load({QStringLiteral("1Ah\t0\t10\t5\tMode\t1")});
+        start();
+        QStringList script = steps.mid(0, k);
+        script.append(steps[k].section(u'>', 0, 0) + QStringLiteral(">U"));
+        if (k > 0) {
+            // Something was written: the value read first goes back.
+            script.append({QStringLiteral("W5>K"), QStringLiteral("R>A5")});
+        }
+        play(0x1A, script.join(u' '));
+        EXPECT_FALSE(check.running());
+        EXPECT_EQ(view.lines.front(),
+            QStringLiteral("1Ah\t0\t10\t5\t") + (k > 0 ? u'5' : u'0') + QStringLiteral("\t1\tUnknown Data ID\t\tMode"));
+        EXPECT_TRUE(view.selected.front());
+    }
+}
+
 TEST_F(CfgCheckTest, OnlyAReplyThatAnswersTheStepIsJudged)
 {
     load({QStringLiteral("14h\t2\t20\t10\tx\t1")});
