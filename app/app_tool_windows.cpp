@@ -3,7 +3,9 @@
 #include "service/frm_cont_panel.h"
 #include "service/frm_ip_msg_err.h"
 #include "service/frm_scan_slaves.h"
+#include "service/frm_sniffer.h"
 #include "service/frm_wpconversion.h"
+#include "transfer/frm_cfg_check.h"
 #include "transfer/frm_eeprom.h"
 #include "transfer/frm_eeprom_down.h"
 #include "transfer/frm_gen_par_file.h"
@@ -61,12 +63,17 @@ void AppToolWindows::showWPconversion()
 
 void AppToolWindows::showSniffer()
 {
-    notAvailable("frmSniffer");
+    // A port that cannot be opened has been reported; the window then does not open.
+    frmSniffer window(m_services, m_snifferText, QApplication::activeWindow());
+    if (window.Form_Load()) {
+        runModal(window);
+    }
 }
 
 void AppToolWindows::showCfgCheck()
 {
-    notAvailable("frm_CfgCheck");
+    frm_CfgCheck window(m_services, QApplication::activeWindow());
+    runModal(window);
 }
 
 void AppToolWindows::showWriteParameters(const QString& ParameterFile)

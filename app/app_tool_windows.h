@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/tool_windows.h"
+#include "service/sniff_display_text.h"
 
 #include <memory>
 
@@ -42,4 +43,6 @@ private:
 
     ToolServices& m_services;
     std::unique_ptr<frm_IPMsgErr> m_errorGenerator;
+    // The sniffer's received-message text, kept from one opening of its window to the next.
+    SniffDisplayText m_snifferText;
 };

@@ -28,8 +28,11 @@ bool SimConfig::parse(const QStringList& arguments, QString& error)
         QStringLiteral("verbose"), QStringLiteral("Print every frame received and sent on standard error."));
     const QCommandLineOption watchStdinOption(
         QStringLiteral("watch-stdin"), QStringLiteral("Exit when standard input closes (for test harnesses)."));
-    parser.addOptions(
-        {protocolOption, addressOption, dataOption, pageCodeOption, resetOption, verboseOption, watchStdinOption});
+    const QCommandLineOption busTrafficOption(QStringLiteral("bus-traffic"),
+        QStringLiteral("Play master and controller of an Orlex bus on the pty at this baud rate, for a listener."),
+        QStringLiteral("baud"));
+    parser.addOptions({protocolOption, addressOption, dataOption, pageCodeOption, resetOption, verboseOption,
+        watchStdinOption, busTrafficOption});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -55,6 +58,18 @@ bool SimConfig::parse(const QStringList& arguments, QString& error)
             return false;
         }
         resetConfirmation = static_cast<uint16_t>(*word);
+    }
+    if (parser.isSet(busTrafficOption)) {
+        bool ok = false;
+        busTrafficBaud = parser.value(busTrafficOption).toInt(&ok);
+        if (!ok || busTrafficBaud < 10 || busTrafficBaud > 4000000) {
+            error = QStringLiteral("--bus-traffic wants a baud rate, e.g. 9600: ") + parser.value(busTrafficOption);
+            return false;
+        }
+        if (protocol != u"orlex") {
+            error = QStringLiteral("--bus-traffic plays an Orlex bus only");
+            return false;
+        }
     }
     for (const QString& pageCode : parser.values(pageCodeOption)) {
         const QStringList parts = pageCode.split(u'=');

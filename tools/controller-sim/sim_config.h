@@ -19,6 +19,7 @@ struct SimConfig
     std::optional<uint16_t> resetConfirmation; // the word a Reset Error write must carry
     bool verbose = false;
     bool watchStdin = false;
+    int busTrafficBaud = 0; // --bus-traffic: play a whole bus at this baud rate instead of answering
     bool helpRequested = false; // parse() then gives the help text as its message
 
     // Parses the arguments (argv[0] first); false with a message for the user.

@@ -54,6 +54,8 @@ public:
     // that address alone ("slave" lines) before the shared one of the same class and ID.
     std::optional<uint16_t> item(char slave, int dataClass, uint16_t dataId) const;
     bool setItem(char slave, int dataClass, uint16_t dataId, uint16_t value);
+    // The class and data ID of every item, in order of class and ID.
+    QList<QPair<int, uint16_t>> itemKeys() const { return m_items.keys(); }
 
     uint8_t memory(uint16_t address) const { return m_memory[address]; }
     // What a class-7 read from bus address `slave` sees at `address`: its EEPROM where it has
