@@ -28,8 +28,8 @@ QColor colourOf(int32_t bgr)
 void setControlColours(QWidget* widget, const QColor& background, const QColor& text)
 {
     QPalette palette = widget->palette();
-    if (widget->autoFillBackground() && palette.color(QPalette::Window) == background
-        && palette.color(QPalette::WindowText) == text) {
+    if (widget->autoFillBackground() && palette.color(QPalette::Window) == background &&
+        palette.color(QPalette::WindowText) == text) {
         return;
     }
     palette.setColor(QPalette::Window, background);
@@ -212,8 +212,8 @@ void GraphPanel::showLegend(const std::vector<LegendLine>& lines)
         const QColor colour = colourOf(line.colour);
         for (size_t c = 0; c < 4; ++c) {
             QLabel* label = lblVal[4 * j + c];
-            label->setGeometry(toPixels(
-                QRectF(kLegendColumnLefts[c], line.top, kLegendColumnWidths[c], kLegendLabelHeight)));
+            label->setGeometry(
+                toPixels(QRectF(kLegendColumnLefts[c], line.top, kLegendColumnWidths[c], kLegendLabelHeight)));
             label->setText(texts[c]);
             setTextColour(label, colour);
             label->setEnabled(true);

@@ -134,8 +134,8 @@ void QtPainterCanvas::setFont(const QString& family, double pointSize, bool bold
 void QtPainterCanvas::beginBatch(Batch kind, int32_t colour)
 {
     const int width = m_penPixels;
-    if (m_batch == kind && m_batchColour == colour
-        && (kind == Batch::Rects || (m_batchStyle == m_penStyle && m_batchWidth == width))) {
+    if (m_batch == kind && m_batchColour == colour &&
+        (kind == Batch::Rects || (m_batchStyle == m_penStyle && m_batchWidth == width))) {
         return;
     }
     flush();
@@ -234,8 +234,8 @@ void QtPainterCanvas::addSpanLine(QPoint a, QPoint b, int width)
     const int dx = std::abs(b.x() - a.x());
     const int dy = std::abs(b.y() - a.y());
     if (dx == 0 || dy == 0) {
-        addRect(runRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-            std::max(a.y(), b.y())));
+        addRect(
+            runRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())));
         return;
     }
     // Bresenham, the pixels gathered into runs: columns of a steep line, rows of a flat one.

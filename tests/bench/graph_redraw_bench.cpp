@@ -59,7 +59,8 @@ void fill(Graphic& store, GraphTime last, Shape shape)
 // Milliseconds per DrawAgain, the clock a second on and a new sample on every channel before each.
 double redrawMs(GraphPlot& plot, Graphic& store, FakeClock& clock, int timeScale)
 {
-    if (qEnvironmentVariableIsSet("BENCH_ONLY60") && timeScale != 60) return 0;
+    if (qEnvironmentVariableIsSet("BENCH_ONLY60") && timeScale != 60)
+        return 0;
     plot.TimeScale = static_cast<int16_t>(timeScale);
     plot.DrawAgain();
     QElapsedTimer timer;
@@ -106,10 +107,12 @@ int main(int argc, char** argv)
         plot.Form_Resize(W, H);
         const char* name = shape == Shape::Slow ? "slowly changing" : "noisy";
         if (qEnvironmentVariableIsSet("BENCH_NOTRACES")) {
-            for (auto& a : store->GraphAttributes) a.ShowLine = false;
+            for (auto& a : store->GraphAttributes)
+                a.ShowLine = false;
         }
         if (qEnvironmentVariableIsSet("BENCH_NOLEGEND")) {
-            for (auto& a : store->GraphAttributes) a.ShowCaption = false;
+            for (auto& a : store->GraphAttributes)
+                a.ShowCaption = false;
         }
         std::printf("  %-22s 60 minutes: %6.1f ms (goal under 30 ms)   whole buffer (1501 minutes): %6.1f ms (goal "
                     "under 100 ms)\n",
