@@ -267,3 +267,22 @@ TEST_F(GraphPlotTest, CursorTimeIsInWholeSecondsHalvesToEven)
     EXPECT_EQ(plot.cursorTimeAt(597.5), kNowT - 2) << "-2.5 s";
     EXPECT_EQ(plot.cursorTimeAt(597.4), kNowT - 3);
 }
+
+TEST(GraphLegend, ValueAndUnitTexts)
+{
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {{2.5F, "2.5"}, {90.0F, "90"}, {0.0F, "0"}, {0.5F, "0.5"}, {-0.25F, "-0.25"}, {0.1F, "0.1"},
+        {1234567.0F, "1234567"}, {-7.0F, "-7"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(legendValueText(c.value, QLocale::c()), QString::fromLatin1(c.text)) << c.text;
+    }
+    EXPECT_EQ(legendValueText(-0.5F, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("-0,5"));
+    const char* const units[] = {"", "°C", "rpm", "bar", "%", "", ""};
+    for (int unit = 0; unit <= 6; ++unit) {
+        EXPECT_EQ(unitText(unit), QString::fromUtf8(units[unit])) << unit;
+    }
+}
