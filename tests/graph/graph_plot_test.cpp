@@ -82,8 +82,12 @@ TEST_F(GraphPlotTest, LegendGroupsValuesAtTheCursorAndUnits)
     // the status word's CH mode and DHW mode (on/off), and item 40 whose channel holds nothing.
     for (const int item : {0, 30, 25, 100, 101, 40}) {
         store.GraphAttributes[static_cast<size_t>(item)].ShowCaption = true;
-        store.EnsureChannelBuffer(item);
+        store.GraphAttributes[static_cast<size_t>(item)].ShowLine = true;
+        if (item != 40) {
+            store.EnsureChannelBuffer(item);
+        }
     }
+    store.GraphAttributes[40].LineColor = 0x123456;
     store.GraphAttributes[0].LineColor = 0x0000FF;
     store.AddSample(80 << 8, kNowT - 20, 0);
     store.AddSample(90 << 8, kNowT - 10, 0);
@@ -112,6 +116,8 @@ TEST_F(GraphPlotTest, LegendGroupsValuesAtTheCursorAndUnits)
         EXPECT_EQ(got.unit, QString::fromUtf8(expected[i].unit)) << i;
     }
     EXPECT_EQ(view.legend[0].alias, QStringLiteral("Sensor 1"));
+    EXPECT_FALSE(store.GraphChannelSamples[40].isAllocated());
+    EXPECT_TRUE(view.canvas.inColour(0x123456).empty()) << "an empty channel draws nothing";
     EXPECT_EQ(view.legend[0].colour, 0x0000FF);
 
     // A cursor on the older sample: the legend shows the values at it.
