@@ -179,8 +179,11 @@ float Graphic::GetSampleValue(int item, int idx) const
     if (ch < 0) {
         return 0.0F;
     }
-    const GraphAttribute& a = GraphAttributes[static_cast<size_t>(item)];
-    const int32_t raw = channel(ch).raw(idx);
+    return decodeRaw(GraphAttributes[static_cast<size_t>(item)], channel(ch).raw(idx));
+}
+
+float Graphic::decodeRaw(const GraphAttribute& a, int32_t raw)
+{
     const int32_t highByte = (raw & 0xFF00) >> 8;
     const int32_t lowByte = raw & 0xFF;
     if (a.Unit == kUnitOnOff) {

@@ -218,6 +218,9 @@ public:
     // Factor. Items above 100 read channel 100, whatever their unit. An empty slot, an empty
     // buffer, an index outside the buffer or an item outside 0 to 115 reads as raw value 0.
     float GetSampleValue(int item, int idx) const;
+    // The value of a raw data word decoded by an item's Unit, StoredAs and Factor, as
+    // GetSampleValue decodes a sample (a drawing that decodes many samples of one item uses it).
+    static float decodeRaw(const GraphAttribute& attribute, int32_t raw);
     // The item's value at the cursor: the newest sample when `CursorTime` is 0, else the sample
     // at index indexAtOrBefore(CursorTime) of its channel (0 when every sample is later).
     float GetValueAtCursor(int item, GraphTime CursorTime) const;
