@@ -1,0 +1,437 @@
+#include "graph/canvas.h"
+#include "graph/graph_page.h"
+#include "graph/graph_plot.h"
+#include "graph/graphic.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/recording_canvas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = RecordingCanvas::Kind;
+
+// 14 December 2026, 21:14:00: seconds 0, minutes 14.
+const GraphTime kBase = toGraphTime(QDate(2026, 12, 14), QTime(21, 14, 0));
+const QLocale kDotLocale(QLocale::English, QLocale::UnitedStates);
+
+// The printable area of a landscape page of 11 x 8.85 inches, on a printer of 96 dots per inch.
+constexpr double kPageWidth = 16500;
+constexpr double kPageHeight = 12750;
+constexpr double kTwipsPerDot = 15;
+
+// With the recording canvas's metrics (7-point text: 70 a character, "S" 140 high) the page is:
+constexpr double kTH = 140;
+constexpr double kPanelWidth = 24 * 70; // " Temperature : 7000 rpm "
+constexpr double kCaptionWidth = 6 * 70; // " 7000 "
+constexpr double kPlotWidth = kPageWidth - kPanelWidth - 2 * kCaptionWidth - 2 * 1134; // 11712
+constexpr double kPlotHeight = kPageHeight - 1.2 * kTH - 2 * 850; // 10882
+constexpr double kPlotLeft = 1134 + kPanelWidth + kCaptionWidth; // 3234
+constexpr double kPlotRight = kPlotLeft + kPlotWidth; // 14946
+constexpr double kPlotBottom = 850 + kPlotHeight;
+
+class NoPlotView : public GraphPlotView
+{
+public:
+    void applyLayout(const GraphLayout&, const GraphColorSet&) override {}
+    void setColours(const GraphColorSet&) override {}
+    Canvas& beginPlot(int, int) override { return m_canvas; }
+    void endPlot() override {}
+    void showTimeLabels(const std::vector<PlacedTimeLabel>&) override {}
+    void showLegend(const std::vector<LegendLine>&) override {}
+    void showDate(const QString&, const QString&) override {}
+    void setScrollBar(const ScrollBarState&) override {}
+
+private:
+    RecordingCanvas m_canvas;
+};
+
+class GraphPageTest : public ::testing::Test
+{
+protected:
+    GraphPageTest()
+    {
+        store.InitGraphData();
+        store.DefaultColor();
+        store.SetDefaultAttributes();
+        plot.TimeScale = 10;
+        plot.BaseTime = kBase;
+        plot.AutoScroll = true;
+    }
+
+    GraphPage draw(const QString& header = QStringLiteral("Boiler 7"))
+    {
+        canvas.ops.clear();
+        GraphPage page(canvas, store, plot, kPageWidth, kPageHeight, kTwipsPerDot, header, kDotLocale);
+        page.DrawGraph();
+        return page;
+    }
+    GraphAttribute& item(int i) { return store.GraphAttributes.at(static_cast<size_t>(i)); }
+    GraphTime start() const { return kBase - 600; }
+    double timeToX(GraphTime t) const
+    {
+        return kPlotLeft + (kPlotWidth - 1) * static_cast<double>(t - start()) / 600.0;
+    }
+    static double tempToY(double v) { return 850 + 0.45 * kPlotHeight / 130 * (120 - v); }
+
+    Graphic store;
+    FakeClock clock;
+    NoPlotView view;
+    GraphPlot plot{store, clock, view, kDotLocale};
+    RecordingCanvas canvas;
+};
+
+TEST_F(GraphPageTest, LayoutFollowsThePrintableAreaAndTheSmallFont)
+{
+    const GraphPage page = draw();
+    const GraphPageLayout& l = page.layout();
+    EXPECT_DOUBLE_EQ(l.TH, kTH);
+    EXPECT_DOUBLE_EQ(l.PanelWidth, kPanelWidth);
+    EXPECT_DOUBLE_EQ(l.CaptionWidth, kCaptionWidth);
+    EXPECT_DOUBLE_EQ(l.PlotWidth, 11712);
+    EXPECT_DOUBLE_EQ(l.PlotHeight, 10882);
+    EXPECT_DOUBLE_EQ(l.PlotLeft(), 3234);
+    EXPECT_DOUBLE_EQ(l.PlotRight(), 14946);
+    // The frame, grey, with the thin pen (15 twips = 1 dot).
+    const auto frames = canvas.of(Kind::Rectangle);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_DOUBLE_EQ(frames[0].x1, kPlotLeft);
+    EXPECT_DOUBLE_EQ(frames[0].y1, 850);
+    EXPECT_DOUBLE_EQ(frames[0].x2, kPlotRight);
+    EXPECT_DOUBLE_EQ(frames[0].y2, kPlotBottom);
+    EXPECT_EQ(frames[0].colour, 0x808080);
+    EXPECT_DOUBLE_EQ(frames[0].penWidth, 15);
+    // A portrait page keeps the margins and columns; the plot follows the area.
+    GraphPage portrait(canvas, store, plot, 12750, 16500, kTwipsPerDot, {}, kDotLocale);
+    EXPECT_DOUBLE_EQ(portrait.layout().PlotWidth, 12750 - kPanelWidth - 2 * kCaptionWidth - 2 * 1134);
+    EXPECT_DOUBLE_EQ(portrait.layout().PlotHeight, 16500 - 1.2 * kTH - 1700);
+}
+
+TEST_F(GraphPageTest, PenWidthsAreWholePrinterDots)
+{
+    EXPECT_DOUBLE_EQ(printerPenWidth(15, 15), 15);
+    EXPECT_DOUBLE_EQ(printerPenWidth(29, 15), 30);
+    EXPECT_DOUBLE_EQ(printerPenWidth(29, 2.4), 12 * 2.4); // 600 dpi
+    EXPECT_DOUBLE_EQ(printerPenWidth(15, 48), 48); // never less than one dot
+}
+
+TEST_F(GraphPageTest, TransformsPlaceTheZonesOnThePage)
+{
+    const GraphPage page = draw();
+    EXPECT_DOUBLE_EQ(page.TempToY(120), 850);
+    EXPECT_NEAR(page.TempToY(-10), 850 + 0.45 * kPlotHeight, 1e-9);
+    EXPECT_NEAR(page.TempToY(130), 850 - 0.45 * kPlotHeight / 13, 1e-9); // above the plot, not clamped
+    EXPECT_NEAR(page.BarToY(6.5), 850, 1e-9);
+    EXPECT_NEAR(page.BarToY(0), 850 + 0.45 * kPlotHeight, 1e-9);
+    EXPECT_NEAR(page.RpmToY(7000), kPlotBottom - 0.4 * kPlotHeight, 1e-9);
+    EXPECT_DOUBLE_EQ(page.RpmToY(0), kPlotBottom);
+    EXPECT_NEAR(page.PercentToY(140), kPlotBottom - 0.4 * kPlotHeight, 1e-9);
+    EXPECT_DOUBLE_EQ(page.ValueToY(70, 4), page.PercentToY(70));
+    EXPECT_DOUBLE_EQ(page.ValueToY(70, 0), page.PercentToY(70));
+    EXPECT_DOUBLE_EQ(page.ValueToY(3000, 2), page.RpmToY(3000));
+    EXPECT_DOUBLE_EQ(page.TimeToX(start()), kPlotLeft);
+    EXPECT_DOUBLE_EQ(page.TimeToX(kBase), kPlotRight - 1);
+}
+
+TEST_F(GraphPageTest, ValuePanelListsCaptionsInThreeGroupsAtTextWidthColumns)
+{
+    for (auto& a : store.GraphAttributes) {
+        a.ShowCaption = false;
+    }
+    item(0).ShowCaption = true; // degrees C: group A
+    item(30).ShowCaption = true; // bar: group A
+    item(20).ShowCaption = true; // rpm: group C
+    item(25).ShowCaption = true; // unit 0: group C, no unit text
+    item(101).ShowCaption = true; // on/off: group B
+    store.EnsureChannelBuffer(0);
+    store.AddSample(45 * 256, kBase - 5, 0);
+    item(30).Factor = 0.1F;
+    store.EnsureChannelBuffer(30);
+    store.AddSample(15 * 256, kBase - 5, 30);
+    draw();
+    const double groupA = 850 + 50;
+    const double groupB = 850 + 0.45 * kPlotHeight;
+    const double groupC = 850 + 0.6 * kPlotHeight + 50;
+    const auto at = [this](const QString& text) { return canvas.textOp(text); };
+    ASSERT_TRUE(at(QStringLiteral("Sensor 1")));
+    EXPECT_DOUBLE_EQ(at(QStringLiteral("Sensor 1"))->x1, 1134);
+    EXPECT_DOUBLE_EQ(at(QStringLiteral("Sensor 1"))->y1, groupA);
+    EXPECT_EQ(at(QStringLiteral("Sensor 1"))->colour, item(0).LineColor);
+    EXPECT_DOUBLE_EQ(at(QStringLiteral("Water pres"))->y1, groupA + kTH);
+    EXPECT_DOUBLE_EQ(at(QStringLiteral("Req fan"))->y1, groupC);
+    EXPECT_DOUBLE_EQ(at(QStringLiteral("Flame current"))->y1, groupC + kTH);
+    EXPECT_DOUBLE_EQ(at(QStringLiteral("DHW mode"))->y1, groupB);
+    // Columns: ":" after " Temperature ", the value after " Temperature : ", the unit after
+    // " Temperature : 7000 ".
+    QList<RecordingCanvas::Op> lineA;
+    for (const auto& op : canvas.of(Kind::Text)) {
+        if (op.y1 == groupA) {
+            lineA.append(op);
+        }
+    }
+    ASSERT_EQ(lineA.size(), 4);
+    EXPECT_EQ(lineA[1].text, QStringLiteral(":"));
+    EXPECT_DOUBLE_EQ(lineA[1].x1, 1134 + 13 * 70);
+    EXPECT_EQ(lineA[2].text, QStringLiteral("45"));
+    EXPECT_DOUBLE_EQ(lineA[2].x1, 1134 + 15 * 70);
+    EXPECT_EQ(lineA[3].text, QStringLiteral("°C"));
+    EXPECT_DOUBLE_EQ(lineA[3].x1, 1134 + 20 * 70);
+    EXPECT_TRUE(at(QStringLiteral("1.5")));
+    EXPECT_TRUE(at(QStringLiteral("bar")));
+    int flameTexts = 0;
+    for (const auto& op : canvas.of(Kind::Text)) {
+        flameTexts += op.y1 == groupC + kTH ? 1 : 0;
+    }
+    EXPECT_EQ(flameTexts, 3); // alias, ":" and value; unit 0 prints no unit
+    // The stamp under the plot: BaseTime while following.
+    ASSERT_TRUE(at(QStringLiteral("14-Dec-26 21:14:00")));
+    EXPECT_DOUBLE_EQ(at(QStringLiteral("14-Dec-26 21:14:00"))->x1, 1134);
+    EXPECT_DOUBLE_EQ(at(QStringLiteral("14-Dec-26 21:14:00"))->y1, kPlotBottom);
+    EXPECT_EQ(at(QStringLiteral("14-Dec-26 21:14:00"))->colour, 0);
+}
+
+TEST_F(GraphPageTest, ScaleCaptionsStandBesideThePlotCentredOnTheirLines)
+{
+    draw();
+    const auto check = [this](const QString& text, double x, double y) {
+        // The last text of its kind: "0 " marks 0 degrees C and, last, the bottom edge.
+        std::optional<RecordingCanvas::Op> op;
+        for (const auto& candidate : canvas.of(Kind::Text)) {
+            if (candidate.text == text) {
+                op = candidate;
+            }
+        }
+        ASSERT_TRUE(op) << text.toStdString();
+        EXPECT_NEAR(op->x1, x, 1e-9) << text.toStdString();
+        EXPECT_NEAR(op->y1, y, 1e-9) << text.toStdString();
+        EXPECT_EQ(op->colour, 0);
+    };
+    check(QStringLiteral("110 "), kPlotLeft - 4 * 70, 850 + 0.45 * kPlotHeight / 13 - kTH / 2);
+    check(QStringLiteral(" 6.0"), kPlotRight, 850 + 0.45 * kPlotHeight / 13 - kTH / 2);
+    check(QStringLiteral("-10 "), kPlotLeft - 4 * 70, 850 + 0.45 * kPlotHeight - kTH / 2);
+    check(QStringLiteral(" 0.0"), kPlotRight, 850 + 0.45 * kPlotHeight - kTH / 2);
+    check(QStringLiteral("7000 "), kPlotLeft - 5 * 70, 850 + 0.6 * kPlotHeight - kTH / 2);
+    check(QStringLiteral(" 140"), kPlotRight, 850 + 0.6 * kPlotHeight - kTH / 2);
+    check(QStringLiteral("1000 "), kPlotLeft - 5 * 70, 850 + 0.6 * kPlotHeight + 0.4 * kPlotHeight * 6 / 7 - kTH / 2);
+    check(QStringLiteral("0 "), kPlotLeft - 2 * 70, kPlotBottom - kTH);
+    check(QStringLiteral(" 0"), kPlotRight, kPlotBottom - kTH);
+    EXPECT_FALSE(canvas.textOp(QStringLiteral("120 ")));
+    EXPECT_FALSE(canvas.textOp(QStringLiteral(" 6.5")));
+    // The grid: 13 + 7 horizontal and 10 vertical grey lines with the thin pen.
+    const auto grey = canvas.of(Kind::Line, 0x808080);
+    ASSERT_EQ(grey.size(), 30);
+    for (const auto& op : grey) {
+        EXPECT_DOUBLE_EQ(op.penWidth, 15);
+        EXPECT_EQ(op.penStyle, Canvas::kSolid);
+    }
+}
+
+TEST_F(GraphPageTest, TimeAxisLabelsAndGridFollowTheTimeScale)
+{
+    plot.TimeScale = 1;
+    draw();
+    const auto full = canvas.textOp(QStringLiteral("21:14:00"));
+    const auto half = canvas.textOp(QStringLiteral("21:13:30"));
+    ASSERT_TRUE(full && half);
+    EXPECT_DOUBLE_EQ(full->x1, kPlotRight - 8 * 70 / 2.0);
+    EXPECT_DOUBLE_EQ(full->y1, kPlotBottom);
+    EXPECT_DOUBLE_EQ(half->x1, kPlotLeft + kPlotWidth / 2 - 8 * 70 / 2.0);
+
+    plot.BaseTime = kBase + 45; // sec = 45: the current minute's ":30" a quarter from the right
+    draw();
+    const auto quarter = canvas.textOp(QStringLiteral("21:14:30"));
+    ASSERT_TRUE(quarter);
+    EXPECT_DOUBLE_EQ(quarter->x1, kPlotLeft + kPlotWidth * 0.75 - 8 * 70 / 2.0);
+
+    plot.TimeScale = 20;
+    plot.BaseTime = kBase + 75; // 21:15:15: minute 15, odd
+    draw();
+    // Labels on even minutes; the rightmost (21:14) stands 75 s = 0.625 tenths left of the edge.
+    const auto last = canvas.textOp(QStringLiteral("21:14"));
+    ASSERT_TRUE(last);
+    EXPECT_NEAR(last->x1, kPlotLeft + kPlotWidth / 10 * (10 - 75.0 / 120) - 5 * 70 / 2.0, 1e-9);
+    // The vertical grid: every 120 s, rounded to whole twips.
+    QList<double> xs;
+    for (const auto& op : canvas.of(Kind::Line, 0x808080)) {
+        if (op.x1 == op.x2) {
+            xs.append(op.x1);
+        }
+    }
+    ASSERT_EQ(xs.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_DOUBLE_EQ(xs[i], std::nearbyint(kPlotLeft + kPlotWidth / 10 * (i + 1 - 75.0 / 120)));
+    }
+}
+
+TEST_F(GraphPageTest, AnalogSegmentsAreClippedAtTheLeftAndRightEdges)
+{
+    for (auto& a : store.GraphAttributes) {
+        a.ShowLine = false;
+    }
+    item(0).ShowLine = true;
+    item(0).DrawStyle = 1;
+    store.EnsureChannelBuffer(0);
+    store.AddSample(20 * 256, start() - 60, 0);
+    store.AddSample(50 * 256, start() + 300, 0);
+    store.AddSample(80 * 256, kBase + 30, 0);
+    draw();
+    const auto lines = canvas.of(Kind::Line, item(0).LineColor);
+    ASSERT_EQ(lines.size(), 2);
+    const double cx = timeToX(start() + 300);
+    const double cy = tempToY(50);
+    const double px = timeToX(kBase + 30);
+    const double py = tempToY(80);
+    // Newest segment: from the sample inside to the right edge.
+    EXPECT_NEAR(lines[0].x1, cx, 1e-6);
+    EXPECT_NEAR(lines[0].y1, cy, 1e-6);
+    EXPECT_DOUBLE_EQ(lines[0].x2, kPlotRight);
+    EXPECT_NEAR(lines[0].y2, cy + (kPlotRight - cx) * (py - cy) / (px - cx), 1e-6);
+    // Oldest: from the left edge to the sample inside.
+    const double ox = timeToX(start() - 60);
+    const double oy = tempToY(20);
+    EXPECT_DOUBLE_EQ(lines[1].x1, kPlotLeft);
+    EXPECT_NEAR(lines[1].y1, cy + (kPlotLeft - cx) * (oy - cy) / (ox - cx), 1e-6);
+    EXPECT_NEAR(lines[1].x2, cx, 1e-6);
+    EXPECT_EQ(lines[1].penStyle, 1);
+    EXPECT_DOUBLE_EQ(lines[1].penWidth, 30); // the thick pen, 2 dots, for every style
+
+    // Measured only: a 2-twip tick up and to the left of each older sample.
+    plot.MeasuredOnly = true;
+    draw();
+    const auto ticks = canvas.of(Kind::Line, item(0).LineColor);
+    ASSERT_EQ(ticks.size(), 2);
+    EXPECT_NEAR(ticks[0].x2, ticks[0].x1 - 2, 1e-9);
+    EXPECT_NEAR(ticks[0].y2, ticks[0].y1 - 2, 1e-9);
+}
+
+TEST_F(GraphPageTest, OnOffRowsEndAtTheRightEdgeAndAreNumberedInDrawingOrder)
+{
+    for (auto& a : store.GraphAttributes) {
+        a.ShowLine = false;
+    }
+    item(10).ShowLine = true; // an analog item whose only sample is older than the window
+    item(10).Unit = 1;
+    item(11).ShowLine = true; // unit 5 below 100: row 0
+    item(11).Unit = 5;
+    item(11).Factor = 0;
+    item(100).ShowLine = true; // row 1
+    item(103).ShowLine = true; // row 2, whatever its unit
+    item(103).Unit = 1;
+    store.EnsureChannelBuffer(10);
+    store.AddSample(0x0100, start() - 120, 10);
+    store.EnsureChannelBuffer(11);
+    store.AddSample(0x0100, start() - 120, 11); // older than the window, bit 0 of the high byte on
+    store.AddSample(0x0100, start() - 60, Graphic::StatusWordChannel); // CH mode on, Flame off
+    store.AddSample(0x0000, start() + 300, Graphic::StatusWordChannel);
+    store.AddSample(0x0100, start() + 400, Graphic::StatusWordChannel);
+    draw();
+    EXPECT_TRUE(canvas.of(Kind::Line, item(10).LineColor).isEmpty() || item(10).LineColor == item(100).LineColor);
+    const auto rowTop = [](int row) { return 850 + 0.45 * kPlotHeight + kTH * (row + 0.1); };
+    // Row 0: one 50-twip box at the right edge showing the old sample's state.
+    const auto boxes11 = canvas.of(Kind::FilledBox, item(11).LineColor);
+    ASSERT_GE(boxes11.size(), 1);
+    EXPECT_DOUBLE_EQ(boxes11[0].x1, kPlotRight - 50);
+    EXPECT_DOUBLE_EQ(boxes11[0].x2, kPlotRight);
+    EXPECT_NEAR(boxes11[0].y2, rowTop(0), 1e-9);
+    EXPECT_NEAR(boxes11[0].y1, rowTop(0) + 0.6 * kTH, 1e-9);
+    // Row 1 (item 100): the newest sample (on) as the 50-twip mark ending at the edge; the one
+    // before it (off) from its x to that mark; the oldest (on, before the window) from the left
+    // edge to the next.
+    QList<RecordingCanvas::Op> row1;
+    for (const auto& op : canvas.ops) {
+        if ((op.kind == Kind::FilledBox || op.kind == Kind::Line) && op.colour == item(100).LineColor &&
+            std::abs(std::min(op.y1, op.y2) - rowTop(1)) < 100) {
+            row1.append(op);
+        }
+    }
+    ASSERT_EQ(row1.size(), 3);
+    EXPECT_EQ(row1[0].kind, Kind::FilledBox);
+    EXPECT_DOUBLE_EQ(row1[0].x1, kPlotRight - 50);
+    EXPECT_DOUBLE_EQ(row1[0].x2, kPlotRight);
+    EXPECT_NEAR(row1[0].y2, rowTop(1), 1e-9);
+    EXPECT_EQ(row1[1].kind, Kind::Line);
+    EXPECT_NEAR(row1[1].x1, timeToX(start() + 300), 1e-6);
+    EXPECT_DOUBLE_EQ(row1[1].x2, kPlotRight - 50);
+    EXPECT_NEAR(row1[1].y1, rowTop(1) + 0.6 * kTH, 1e-9);
+    EXPECT_EQ(row1[2].kind, Kind::FilledBox);
+    EXPECT_DOUBLE_EQ(row1[2].x1, kPlotLeft);
+    EXPECT_NEAR(row1[2].x2, timeToX(start() + 300), 1e-6);
+    EXPECT_DOUBLE_EQ(row1[2].penWidth, 30);
+    // Row 2 (item 103, bit 3: off throughout).
+    bool row2 = false;
+    for (const auto& op : canvas.of(Kind::Line, item(103).LineColor)) {
+        row2 = row2 || std::abs(op.y1 - (rowTop(2) + 0.6 * kTH)) < 1e-9;
+    }
+    EXPECT_TRUE(row2);
+}
+
+TEST_F(GraphPageTest, CursorIsDrawnOnlyStrictlyInsideThePlotAndNotWhileFollowing)
+{
+    store.GraphColors.Cursor = 0x00FF00;
+    const auto cursorLines = [this] {
+        QList<RecordingCanvas::Op> out;
+        for (const auto& op : canvas.of(Kind::Line, 0x00FF00)) {
+            out.append(op);
+        }
+        return out;
+    };
+    plot.CursorTime = kBase - 60;
+    plot.AutoScroll = true;
+    draw();
+    EXPECT_TRUE(cursorLines().isEmpty());
+    EXPECT_TRUE(canvas.textOp(QStringLiteral("14-Dec-26 21:14:00")));
+
+    plot.AutoScroll = false;
+    draw();
+    ASSERT_EQ(cursorLines().size(), 1);
+    EXPECT_NEAR(cursorLines()[0].x1, timeToX(kBase - 60), 1e-6);
+    EXPECT_DOUBLE_EQ(cursorLines()[0].y1, 850);
+    EXPECT_DOUBLE_EQ(cursorLines()[0].y2, kPlotBottom);
+    EXPECT_DOUBLE_EQ(cursorLines()[0].penWidth, 30);
+    EXPECT_TRUE(canvas.textOp(QStringLiteral("14-Dec-26 21:13:00"))); // the stamp shows the cursor
+
+    plot.CursorTime = start(); // x = PlotLeft: not drawn
+    draw();
+    EXPECT_TRUE(cursorLines().isEmpty());
+    plot.CursorTime = kBase; // x = PlotRight - 1: drawn
+    draw();
+    EXPECT_EQ(cursorLines().size(), 1);
+    plot.CursorTime = kNoGraphTime;
+    draw();
+    EXPECT_TRUE(cursorLines().isEmpty());
+    EXPECT_TRUE(canvas.textOp(QStringLiteral("14-Dec-26 21:14:00")));
+}
+
+TEST_F(GraphPageTest, HeaderIsCentredAboveThePlotInItsOwnFont)
+{
+    draw(QStringLiteral("Boiler 7"));
+    const auto header = canvas.textOp(QStringLiteral("Boiler 7"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->font, QStringLiteral("Verdana"));
+    EXPECT_DOUBLE_EQ(header->fontSize, 8);
+    EXPECT_DOUBLE_EQ(header->x1, kPageWidth / 2 - 8 * 80 / 2.0);
+    EXPECT_DOUBLE_EQ(header->y1, 425);
+    EXPECT_EQ(canvas.ops.last().text, QStringLiteral("Boiler 7")); // printed last
+    const qsizetype withHeader = canvas.ops.size();
+    draw(QString());
+    EXPECT_EQ(canvas.ops.size(), withHeader - 1);
+    for (const auto& op : canvas.of(Kind::Text)) {
+        EXPECT_EQ(op.font, QStringLiteral("Small Fonts"));
+    }
+}
+
+TEST_F(GraphPageTest, PrintingChangesNothingOfTheGraph)
+{
+    plot.AutoScroll = true;
+    store.EnsureChannelBuffer(0);
+    store.AddSample(1, kBase - 10, 0);
+    item(0).ShowLine = true;
+    const auto attributes = store.GraphAttributes;
+    const GraphTime last = store.LastMeasurementTime;
+    draw();
+    EXPECT_EQ(plot.BaseTime, kBase);
+    EXPECT_EQ(store.LastMeasurementTime, last);
+    EXPECT_TRUE(store.GraphAttributes == attributes);
+}
+
+} // namespace
