@@ -1,7 +1,7 @@
 #include "graph/frm_graph2_printer.h"
 #include "graph/graph_plot.h"
 #include "graph/graphic.h"
-#include "tests/support/recording_canvas.h"
+#include "tests/support/recording_graph_plot_view.h"
 #include "tests/support/tool_services_fakes.h"
 
 #include <QFile>
@@ -13,22 +13,6 @@
 namespace {
 
 const GraphTime kBase = toGraphTime(QDate(2026, 12, 14), QTime(21, 14, 0));
-
-class NoPlotView : public GraphPlotView
-{
-public:
-    void applyLayout(const GraphLayout&, const GraphColorSet&) override {}
-    void setColours(const GraphColorSet&) override {}
-    Canvas& beginPlot(int, int) override { return m_canvas; }
-    void endPlot() override {}
-    void showTimeLabels(const std::vector<PlacedTimeLabel>&) override {}
-    void showLegend(const std::vector<LegendLine>&) override {}
-    void showDate(const QString&, const QString&) override {}
-    void setScrollBar(const ScrollBarState&) override {}
-
-private:
-    RecordingCanvas m_canvas;
-};
 
 // The Print command's path: the printer dialog through the fake printing service.
 class FrmGraph2PrinterTest : public ::testing::Test
@@ -55,7 +39,7 @@ protected:
     ToolServicesFakes fakes;
     ToolServices services = fakes.services();
     Graphic store;
-    NoPlotView view;
+    RecordingGraphPlotView view;
     GraphPlot plot{store, fakes.clock, view};
     QWidget window;
 };

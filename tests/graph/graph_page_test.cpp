@@ -4,6 +4,7 @@
 #include "graph/graphic.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_canvas.h"
+#include "tests/support/recording_graph_plot_view.h"
 
 #include <gtest/gtest.h>
 
@@ -20,31 +21,43 @@ constexpr double kPageWidth = 16500;
 constexpr double kPageHeight = 12750;
 constexpr double kTwipsPerDot = 15;
 
-// With the recording canvas's metrics (7-point text: 70 a character, "S" 140 high) the page is:
-constexpr double kTH = 140;
-constexpr double kPanelWidth = 24 * 70; // " Temperature : 7000 rpm "
-constexpr double kCaptionWidth = 6 * 70; // " 7000 "
-constexpr double kPlotWidth = kPageWidth - kPanelWidth - 2 * kCaptionWidth - 2 * 1134; // 11712
-constexpr double kPlotHeight = kPageHeight - 1.2 * kTH - 2 * 850; // 10882
-constexpr double kPlotLeft = 1134 + kPanelWidth + kCaptionWidth; // 3234
-constexpr double kPlotRight = kPlotLeft + kPlotWidth; // 14946
+// The recording canvas's fixed metrics: a character of the 7-point small font is kC wide, "S" is
+// kTH high; a character of the 8-point header font is kHeaderC wide. The page is then:
+constexpr double kC = RecordingCanvas::kCharWidth * 7 / 8.25;
+constexpr double kHeaderC = RecordingCanvas::kCharWidth * 8 / 8.25;
+constexpr double kTH = RecordingCanvas::kLineHeight * 7 / 8.25;
+constexpr double kPanelWidth = 24 * kC; // " Temperature : 7000 rpm "
+constexpr double kCaptionWidth = 6 * kC; // " 7000 "
+constexpr double kPlotWidth = kPageWidth - kPanelWidth - 2 * kCaptionWidth - 2 * 1134;
+constexpr double kPlotHeight = kPageHeight - 1.2 * kTH - 2 * 850;
+constexpr double kPlotLeft = 1134 + kPanelWidth + kCaptionWidth;
+constexpr double kPlotRight = kPlotLeft + kPlotWidth;
 constexpr double kPlotBottom = 850 + kPlotHeight;
 
-class NoPlotView : public GraphPlotView
-{
-public:
-    void applyLayout(const GraphLayout&, const GraphColorSet&) override {}
-    void setColours(const GraphColorSet&) override {}
-    Canvas& beginPlot(int, int) override { return m_canvas; }
-    void endPlot() override {}
-    void showTimeLabels(const std::vector<PlacedTimeLabel>&) override {}
-    void showLegend(const std::vector<LegendLine>&) override {}
-    void showDate(const QString&, const QString&) override {}
-    void setScrollBar(const ScrollBarState&) override {}
+using Op = RecordingCanvas::Primitive;
 
-private:
-    RecordingCanvas m_canvas;
-};
+// The primitives of one kind (in one colour when given), in drawing order.
+std::vector<Op> of(const RecordingCanvas& canvas, Kind kind, std::optional<int32_t> colour = std::nullopt)
+{
+    std::vector<Op> out;
+    for (const Op& op : canvas.primitives) {
+        if (op.kind == kind && (!colour || op.colour == *colour)) {
+            out.push_back(op);
+        }
+    }
+    return out;
+}
+
+// The first text primitive that drew `text`.
+std::optional<Op> textOp(const RecordingCanvas& canvas, const QString& text)
+{
+    for (const Op& op : canvas.primitives) {
+        if (op.kind == Kind::Text && op.text == text) {
+            return op;
+        }
+    }
+    return std::nullopt;
+}
 
 class GraphPageTest : public ::testing::Test
 {
@@ -61,7 +74,7 @@ protected:
 
     GraphPage draw(const QString& header = QStringLiteral("Boiler 7"))
     {
-        canvas.ops.clear();
+        canvas.primitives.clear();
         GraphPage page(canvas, store, plot, kPageWidth, kPageHeight, kTwipsPerDot, header, kDotLocale);
         page.DrawGraph();
         return page;
@@ -76,7 +89,7 @@ protected:
 
     Graphic store;
     FakeClock clock;
-    NoPlotView view;
+    RecordingGraphPlotView view;
     GraphPlot plot{store, clock, view, kDotLocale};
     RecordingCanvas canvas;
 };
@@ -93,14 +106,14 @@ TEST_F(GraphPageTest, LayoutFollowsThePrintableAreaAndTheSmallFont)
     EXPECT_DOUBLE_EQ(l.PlotLeft(), 3234);
     EXPECT_DOUBLE_EQ(l.PlotRight(), 14946);
     // The frame, grey, with the thin pen (15 twips = 1 dot).
-    const auto frames = canvas.of(Kind::Rectangle);
+    const auto frames = of(canvas, Kind::Rectangle);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_DOUBLE_EQ(frames[0].x1, kPlotLeft);
     EXPECT_DOUBLE_EQ(frames[0].y1, 850);
     EXPECT_DOUBLE_EQ(frames[0].x2, kPlotRight);
     EXPECT_DOUBLE_EQ(frames[0].y2, kPlotBottom);
     EXPECT_EQ(frames[0].colour, 0x808080);
-    EXPECT_DOUBLE_EQ(frames[0].penWidth, 15);
+    EXPECT_DOUBLE_EQ(frames[0].width, 15);
     // A portrait page keeps the margins and columns; the plot follows the area.
     GraphPage portrait(canvas, store, plot, 12750, 16500, kTwipsPerDot, {}, kDotLocale);
     EXPECT_DOUBLE_EQ(portrait.layout().PlotWidth, 12750 - kPanelWidth - 2 * kCaptionWidth - 2 * 1134);
@@ -152,7 +165,7 @@ TEST_F(GraphPageTest, ValuePanelListsCaptionsInThreeGroupsAtTextWidthColumns)
     const double groupA = 850 + 50;
     const double groupB = 850 + 0.45 * kPlotHeight;
     const double groupC = 850 + 0.6 * kPlotHeight + 50;
-    const auto at = [this](const QString& text) { return canvas.textOp(text); };
+    const auto at = [this](const QString& text) { return textOp(canvas, text); };
     ASSERT_TRUE(at(QStringLiteral("Sensor 1")));
     EXPECT_DOUBLE_EQ(at(QStringLiteral("Sensor 1"))->x1, 1134);
     EXPECT_DOUBLE_EQ(at(QStringLiteral("Sensor 1"))->y1, groupA);
@@ -163,23 +176,23 @@ TEST_F(GraphPageTest, ValuePanelListsCaptionsInThreeGroupsAtTextWidthColumns)
     EXPECT_DOUBLE_EQ(at(QStringLiteral("DHW mode"))->y1, groupB);
     // Columns: ":" after " Temperature ", the value after " Temperature : ", the unit after
     // " Temperature : 7000 ".
-    QList<RecordingCanvas::Op> lineA;
-    for (const auto& op : canvas.of(Kind::Text)) {
+    std::vector<Op> lineA;
+    for (const auto& op : of(canvas, Kind::Text)) {
         if (op.y1 == groupA) {
-            lineA.append(op);
+            lineA.push_back(op);
         }
     }
     ASSERT_EQ(lineA.size(), 4);
     EXPECT_EQ(lineA[1].text, QStringLiteral(":"));
-    EXPECT_DOUBLE_EQ(lineA[1].x1, 1134 + 13 * 70);
+    EXPECT_DOUBLE_EQ(lineA[1].x1, 1134 + 13 * kC);
     EXPECT_EQ(lineA[2].text, QStringLiteral("45"));
-    EXPECT_DOUBLE_EQ(lineA[2].x1, 1134 + 15 * 70);
+    EXPECT_DOUBLE_EQ(lineA[2].x1, 1134 + 15 * kC);
     EXPECT_EQ(lineA[3].text, QStringLiteral("°C"));
-    EXPECT_DOUBLE_EQ(lineA[3].x1, 1134 + 20 * 70);
+    EXPECT_DOUBLE_EQ(lineA[3].x1, 1134 + 20 * kC);
     EXPECT_TRUE(at(QStringLiteral("1.5")));
     EXPECT_TRUE(at(QStringLiteral("bar")));
     int flameTexts = 0;
-    for (const auto& op : canvas.of(Kind::Text)) {
+    for (const auto& op : of(canvas, Kind::Text)) {
         flameTexts += op.y1 == groupC + kTH ? 1 : 0;
     }
     EXPECT_EQ(flameTexts, 3); // alias, ":" and value; unit 0 prints no unit
@@ -195,8 +208,8 @@ TEST_F(GraphPageTest, ScaleCaptionsStandBesideThePlotCentredOnTheirLines)
     draw();
     const auto check = [this](const QString& text, double x, double y) {
         // The last text of its kind: "0 " marks 0 degrees C and, last, the bottom edge.
-        std::optional<RecordingCanvas::Op> op;
-        for (const auto& candidate : canvas.of(Kind::Text)) {
+        std::optional<Op> op;
+        for (const auto& candidate : of(canvas, Kind::Text)) {
             if (candidate.text == text) {
                 op = candidate;
             }
@@ -206,23 +219,23 @@ TEST_F(GraphPageTest, ScaleCaptionsStandBesideThePlotCentredOnTheirLines)
         EXPECT_NEAR(op->y1, y, 1e-9) << text.toStdString();
         EXPECT_EQ(op->colour, 0);
     };
-    check(QStringLiteral("110 "), kPlotLeft - 4 * 70, 850 + 0.45 * kPlotHeight / 13 - kTH / 2);
+    check(QStringLiteral("110 "), kPlotLeft - 4 * kC, 850 + 0.45 * kPlotHeight / 13 - kTH / 2);
     check(QStringLiteral(" 6.0"), kPlotRight, 850 + 0.45 * kPlotHeight / 13 - kTH / 2);
-    check(QStringLiteral("-10 "), kPlotLeft - 4 * 70, 850 + 0.45 * kPlotHeight - kTH / 2);
+    check(QStringLiteral("-10 "), kPlotLeft - 4 * kC, 850 + 0.45 * kPlotHeight - kTH / 2);
     check(QStringLiteral(" 0.0"), kPlotRight, 850 + 0.45 * kPlotHeight - kTH / 2);
-    check(QStringLiteral("7000 "), kPlotLeft - 5 * 70, 850 + 0.6 * kPlotHeight - kTH / 2);
+    check(QStringLiteral("7000 "), kPlotLeft - 5 * kC, 850 + 0.6 * kPlotHeight - kTH / 2);
     check(QStringLiteral(" 140"), kPlotRight, 850 + 0.6 * kPlotHeight - kTH / 2);
-    check(QStringLiteral("1000 "), kPlotLeft - 5 * 70, 850 + 0.6 * kPlotHeight + 0.4 * kPlotHeight * 6 / 7 - kTH / 2);
-    check(QStringLiteral("0 "), kPlotLeft - 2 * 70, kPlotBottom - kTH);
+    check(QStringLiteral("1000 "), kPlotLeft - 5 * kC, 850 + 0.6 * kPlotHeight + 0.4 * kPlotHeight * 6 / 7 - kTH / 2);
+    check(QStringLiteral("0 "), kPlotLeft - 2 * kC, kPlotBottom - kTH);
     check(QStringLiteral(" 0"), kPlotRight, kPlotBottom - kTH);
-    EXPECT_FALSE(canvas.textOp(QStringLiteral("120 ")));
-    EXPECT_FALSE(canvas.textOp(QStringLiteral(" 6.5")));
+    EXPECT_FALSE(textOp(canvas, QStringLiteral("120 ")));
+    EXPECT_FALSE(textOp(canvas, QStringLiteral(" 6.5")));
     // The grid: 13 + 7 horizontal and 10 vertical grey lines with the thin pen.
-    const auto grey = canvas.of(Kind::Line, 0x808080);
+    const auto grey = of(canvas, Kind::Line, 0x808080);
     ASSERT_EQ(grey.size(), 30);
     for (const auto& op : grey) {
-        EXPECT_DOUBLE_EQ(op.penWidth, 15);
-        EXPECT_EQ(op.penStyle, Canvas::kSolid);
+        EXPECT_DOUBLE_EQ(op.width, 15);
+        EXPECT_EQ(op.style, Canvas::kSolid);
     }
 }
 
@@ -230,31 +243,31 @@ TEST_F(GraphPageTest, TimeAxisLabelsAndGridFollowTheTimeScale)
 {
     plot.TimeScale = 1;
     draw();
-    const auto full = canvas.textOp(QStringLiteral("21:14:00"));
-    const auto half = canvas.textOp(QStringLiteral("21:13:30"));
+    const auto full = textOp(canvas, QStringLiteral("21:14:00"));
+    const auto half = textOp(canvas, QStringLiteral("21:13:30"));
     ASSERT_TRUE(full && half);
-    EXPECT_DOUBLE_EQ(full->x1, kPlotRight - 8 * 70 / 2.0);
+    EXPECT_DOUBLE_EQ(full->x1, kPlotRight - 8 * kC / 2.0);
     EXPECT_DOUBLE_EQ(full->y1, kPlotBottom);
-    EXPECT_DOUBLE_EQ(half->x1, kPlotLeft + kPlotWidth / 2 - 8 * 70 / 2.0);
+    EXPECT_DOUBLE_EQ(half->x1, kPlotLeft + kPlotWidth / 2 - 8 * kC / 2.0);
 
     plot.BaseTime = kBase + 45; // sec = 45: the current minute's ":30" a quarter from the right
     draw();
-    const auto quarter = canvas.textOp(QStringLiteral("21:14:30"));
+    const auto quarter = textOp(canvas, QStringLiteral("21:14:30"));
     ASSERT_TRUE(quarter);
-    EXPECT_DOUBLE_EQ(quarter->x1, kPlotLeft + kPlotWidth * 0.75 - 8 * 70 / 2.0);
+    EXPECT_DOUBLE_EQ(quarter->x1, kPlotLeft + kPlotWidth * 0.75 - 8 * kC / 2.0);
 
     plot.TimeScale = 20;
     plot.BaseTime = kBase + 75; // 21:15:15: minute 15, odd
     draw();
     // Labels on even minutes; the rightmost (21:14) stands 75 s = 0.625 tenths left of the edge.
-    const auto last = canvas.textOp(QStringLiteral("21:14"));
+    const auto last = textOp(canvas, QStringLiteral("21:14"));
     ASSERT_TRUE(last);
-    EXPECT_NEAR(last->x1, kPlotLeft + kPlotWidth / 10 * (10 - 75.0 / 120) - 5 * 70 / 2.0, 1e-9);
+    EXPECT_NEAR(last->x1, kPlotLeft + kPlotWidth / 10 * (10 - 75.0 / 120) - 5 * kC / 2.0, 1e-9);
     // The vertical grid: every 120 s, rounded to whole twips.
     QList<double> xs;
-    for (const auto& op : canvas.of(Kind::Line, 0x808080)) {
+    for (const auto& op : of(canvas, Kind::Line, 0x808080)) {
         if (op.x1 == op.x2) {
-            xs.append(op.x1);
+            xs.push_back(op.x1);
         }
     }
     ASSERT_EQ(xs.size(), 10);
@@ -275,7 +288,7 @@ TEST_F(GraphPageTest, AnalogSegmentsAreClippedAtTheLeftAndRightEdges)
     store.AddSample(50 * 256, start() + 300, 0);
     store.AddSample(80 * 256, kBase + 30, 0);
     draw();
-    const auto lines = canvas.of(Kind::Line, item(0).LineColor);
+    const auto lines = of(canvas, Kind::Line, item(0).LineColor);
     ASSERT_EQ(lines.size(), 2);
     const double cx = timeToX(start() + 300);
     const double cy = tempToY(50);
@@ -292,13 +305,13 @@ TEST_F(GraphPageTest, AnalogSegmentsAreClippedAtTheLeftAndRightEdges)
     EXPECT_DOUBLE_EQ(lines[1].x1, kPlotLeft);
     EXPECT_NEAR(lines[1].y1, cy + (kPlotLeft - cx) * (oy - cy) / (ox - cx), 1e-6);
     EXPECT_NEAR(lines[1].x2, cx, 1e-6);
-    EXPECT_EQ(lines[1].penStyle, 1);
-    EXPECT_DOUBLE_EQ(lines[1].penWidth, 30); // the thick pen, 2 dots, for every style
+    EXPECT_EQ(lines[1].style, 1);
+    EXPECT_DOUBLE_EQ(lines[1].width, 30); // the thick pen, 2 dots, for every style
 
     // Measured only: a 2-twip tick up and to the left of each older sample.
     plot.MeasuredOnly = true;
     draw();
-    const auto ticks = canvas.of(Kind::Line, item(0).LineColor);
+    const auto ticks = of(canvas, Kind::Line, item(0).LineColor);
     ASSERT_EQ(ticks.size(), 2);
     EXPECT_NEAR(ticks[0].x2, ticks[0].x1 - 2, 1e-9);
     EXPECT_NEAR(ticks[0].y2, ticks[0].y1 - 2, 1e-9);
@@ -325,10 +338,10 @@ TEST_F(GraphPageTest, OnOffRowsEndAtTheRightEdgeAndAreNumberedInDrawingOrder)
     store.AddSample(0x0000, start() + 300, Graphic::StatusWordChannel);
     store.AddSample(0x0100, start() + 400, Graphic::StatusWordChannel);
     draw();
-    EXPECT_TRUE(canvas.of(Kind::Line, item(10).LineColor).isEmpty() || item(10).LineColor == item(100).LineColor);
+    EXPECT_TRUE(of(canvas, Kind::Line, item(10).LineColor).empty() || item(10).LineColor == item(100).LineColor);
     const auto rowTop = [](int row) { return 850 + 0.45 * kPlotHeight + kTH * (row + 0.1); };
     // Row 0: one 50-twip box at the right edge showing the old sample's state.
-    const auto boxes11 = canvas.of(Kind::FilledBox, item(11).LineColor);
+    const auto boxes11 = of(canvas, Kind::FilledBox, item(11).LineColor);
     ASSERT_GE(boxes11.size(), 1);
     EXPECT_DOUBLE_EQ(boxes11[0].x1, kPlotRight - 50);
     EXPECT_DOUBLE_EQ(boxes11[0].x2, kPlotRight);
@@ -337,11 +350,11 @@ TEST_F(GraphPageTest, OnOffRowsEndAtTheRightEdgeAndAreNumberedInDrawingOrder)
     // Row 1 (item 100): the newest sample (on) as the 50-twip mark ending at the edge; the one
     // before it (off) from its x to that mark; the oldest (on, before the window) from the left
     // edge to the next.
-    QList<RecordingCanvas::Op> row1;
-    for (const auto& op : canvas.ops) {
+    std::vector<Op> row1;
+    for (const auto& op : canvas.primitives) {
         if ((op.kind == Kind::FilledBox || op.kind == Kind::Line) && op.colour == item(100).LineColor &&
             std::abs(std::min(op.y1, op.y2) - rowTop(1)) < 100) {
-            row1.append(op);
+            row1.push_back(op);
         }
     }
     ASSERT_EQ(row1.size(), 3);
@@ -356,10 +369,10 @@ TEST_F(GraphPageTest, OnOffRowsEndAtTheRightEdgeAndAreNumberedInDrawingOrder)
     EXPECT_EQ(row1[2].kind, Kind::FilledBox);
     EXPECT_DOUBLE_EQ(row1[2].x1, kPlotLeft);
     EXPECT_NEAR(row1[2].x2, timeToX(start() + 300), 1e-6);
-    EXPECT_DOUBLE_EQ(row1[2].penWidth, 30);
+    EXPECT_DOUBLE_EQ(row1[2].width, 30);
     // Row 2 (item 103, bit 3: off throughout).
     bool row2 = false;
-    for (const auto& op : canvas.of(Kind::Line, item(103).LineColor)) {
+    for (const auto& op : of(canvas, Kind::Line, item(103).LineColor)) {
         row2 = row2 || std::abs(op.y1 - (rowTop(2) + 0.6 * kTH)) < 1e-9;
     }
     EXPECT_TRUE(row2);
@@ -369,17 +382,17 @@ TEST_F(GraphPageTest, CursorIsDrawnOnlyStrictlyInsideThePlotAndNotWhileFollowing
 {
     store.GraphColors.Cursor = 0x00FF00;
     const auto cursorLines = [this] {
-        QList<RecordingCanvas::Op> out;
-        for (const auto& op : canvas.of(Kind::Line, 0x00FF00)) {
-            out.append(op);
+        std::vector<Op> out;
+        for (const auto& op : of(canvas, Kind::Line, 0x00FF00)) {
+            out.push_back(op);
         }
         return out;
     };
     plot.CursorTime = kBase - 60;
     plot.AutoScroll = true;
     draw();
-    EXPECT_TRUE(cursorLines().isEmpty());
-    EXPECT_TRUE(canvas.textOp(QStringLiteral("14-Dec-26 21:14:00")));
+    EXPECT_TRUE(cursorLines().empty());
+    EXPECT_TRUE(textOp(canvas, QStringLiteral("14-Dec-26 21:14:00")));
 
     plot.AutoScroll = false;
     draw();
@@ -387,37 +400,35 @@ TEST_F(GraphPageTest, CursorIsDrawnOnlyStrictlyInsideThePlotAndNotWhileFollowing
     EXPECT_NEAR(cursorLines()[0].x1, timeToX(kBase - 60), 1e-6);
     EXPECT_DOUBLE_EQ(cursorLines()[0].y1, 850);
     EXPECT_DOUBLE_EQ(cursorLines()[0].y2, kPlotBottom);
-    EXPECT_DOUBLE_EQ(cursorLines()[0].penWidth, 30);
-    EXPECT_TRUE(canvas.textOp(QStringLiteral("14-Dec-26 21:13:00"))); // the stamp shows the cursor
+    EXPECT_DOUBLE_EQ(cursorLines()[0].width, 30);
+    EXPECT_TRUE(textOp(canvas, QStringLiteral("14-Dec-26 21:13:00"))); // the stamp shows the cursor
 
     plot.CursorTime = start(); // x = PlotLeft: not drawn
     draw();
-    EXPECT_TRUE(cursorLines().isEmpty());
+    EXPECT_TRUE(cursorLines().empty());
     plot.CursorTime = kBase; // x = PlotRight - 1: drawn
     draw();
     EXPECT_EQ(cursorLines().size(), 1);
     plot.CursorTime = kNoGraphTime;
     draw();
-    EXPECT_TRUE(cursorLines().isEmpty());
-    EXPECT_TRUE(canvas.textOp(QStringLiteral("14-Dec-26 21:14:00")));
+    EXPECT_TRUE(cursorLines().empty());
+    EXPECT_TRUE(textOp(canvas, QStringLiteral("14-Dec-26 21:14:00")));
 }
 
 TEST_F(GraphPageTest, HeaderIsCentredAboveThePlotInItsOwnFont)
 {
     draw(QStringLiteral("Boiler 7"));
-    const auto header = canvas.textOp(QStringLiteral("Boiler 7"));
+    const auto header = textOp(canvas, QStringLiteral("Boiler 7"));
     ASSERT_TRUE(header);
-    EXPECT_EQ(header->font, QStringLiteral("Verdana"));
-    EXPECT_DOUBLE_EQ(header->fontSize, 8);
-    EXPECT_DOUBLE_EQ(header->x1, kPageWidth / 2 - 8 * 80 / 2.0);
+    EXPECT_EQ(canvas.fontFamily, QStringLiteral("Verdana"));
+    EXPECT_DOUBLE_EQ(canvas.fontSize, 8);
+    EXPECT_DOUBLE_EQ(header->x1, kPageWidth / 2 - 8 * kHeaderC / 2.0);
     EXPECT_DOUBLE_EQ(header->y1, 425);
-    EXPECT_EQ(canvas.ops.last().text, QStringLiteral("Boiler 7")); // printed last
-    const qsizetype withHeader = canvas.ops.size();
+    EXPECT_EQ(canvas.primitives.back().text, QStringLiteral("Boiler 7")); // printed last
+    const size_t withHeader = canvas.primitives.size();
     draw(QString());
-    EXPECT_EQ(canvas.ops.size(), withHeader - 1);
-    for (const auto& op : canvas.of(Kind::Text)) {
-        EXPECT_EQ(op.font, QStringLiteral("Small Fonts"));
-    }
+    EXPECT_EQ(canvas.primitives.size(), withHeader - 1);
+    EXPECT_EQ(canvas.fontFamily, QStringLiteral("Small Fonts"));
 }
 
 TEST_F(GraphPageTest, PrintingChangesNothingOfTheGraph)

@@ -2,14 +2,14 @@
 
 #include "graph/canvas.h"
 
-#include <QList>
 #include <QString>
 
-#include <optional>
+#include <cstdint>
+#include <vector>
 
-// A Canvas that records what is drawn, with fixed font metrics so that a test can work out
-// every position by hand: a text is 10 units wide per character and point of the font, and 20
-// units high per point ("S" in a 7-point font: 70 x 140).
+// A Canvas that keeps what is drawn on it, in order, as primitives, with fixed font metrics: a
+// text is 7 units wide a character at 8.25 points (in proportion for other sizes) and 13 units
+// high. Tests compare the primitives a drawing procedure made.
 class RecordingCanvas : public Canvas
 {
 public:
@@ -20,7 +20,8 @@ public:
         Rectangle,
         Text
     };
-    struct Op
+
+    struct Primitive
     {
         Kind kind;
         double x1;
@@ -28,66 +29,64 @@ public:
         double x2;
         double y2;
         int32_t colour;
-        int penStyle;
-        double penWidth;
+        int style; // the pen when it was drawn
+        double width;
         QString text;
-        QString font;
-        double fontSize;
     };
 
-    void setPenStyle(int style) override { m_style = style; }
-    void setPenWidth(double width) override { m_width = width; }
-    void setFont(const QString& family, double pointSize, bool /*bold*/) override
+    static constexpr double kCharWidth = 7.0;
+    static constexpr double kLineHeight = 13.0;
+
+    void setPenStyle(int style) override { penStyle = style; }
+    void setPenWidth(double width) override { penWidth = width; }
+    void setFont(const QString& family, double pointSize, bool bold) override
     {
-        m_font = family;
-        m_size = pointSize;
+        fontFamily = family;
+        fontSize = pointSize;
+        fontBold = bold;
     }
     void line(double x1, double y1, double x2, double y2, int32_t colour) override
     {
-        ops.append({Kind::Line, x1, y1, x2, y2, colour, m_style, m_width, {}, m_font, m_size});
+        primitives.push_back({Kind::Line, x1, y1, x2, y2, colour, penStyle, penWidth, {}});
     }
     void filledBox(double x1, double y1, double x2, double y2, int32_t colour) override
     {
-        ops.append({Kind::FilledBox, x1, y1, x2, y2, colour, m_style, m_width, {}, m_font, m_size});
+        primitives.push_back({Kind::FilledBox, x1, y1, x2, y2, colour, penStyle, penWidth, {}});
     }
     void rectangle(double x1, double y1, double x2, double y2, int32_t colour) override
     {
-        ops.append({Kind::Rectangle, x1, y1, x2, y2, colour, m_style, m_width, {}, m_font, m_size});
+        primitives.push_back({Kind::Rectangle, x1, y1, x2, y2, colour, penStyle, penWidth, {}});
     }
     void text(double x, double y, const QString& text, int32_t colour) override
     {
-        ops.append({Kind::Text, x, y, x, y, colour, m_style, m_width, text, m_font, m_size});
+        primitives.push_back({Kind::Text, x, y, x, y, colour, penStyle, penWidth, text});
     }
-    double textWidth(const QString& text) const override { return 10.0 * m_size * static_cast<double>(text.size()); }
-    double textHeight(const QString& /*text*/) const override { return 20.0 * m_size; }
-
-    // The recorded operations of one kind in `colour` (every colour when nothing is given).
-    QList<Op> of(Kind kind, std::optional<int32_t> colour = std::nullopt) const
+    double textWidth(const QString& text) const override
     {
-        QList<Op> out;
-        for (const Op& op : ops) {
-            if (op.kind == kind && (!colour || op.colour == *colour)) {
-                out.append(op);
+        return kCharWidth * static_cast<double>(text.size()) * fontSize / 8.25;
+    }
+    double textHeight(const QString& text) const override
+    {
+        Q_UNUSED(text);
+        return kLineHeight * fontSize / 8.25;
+    }
+
+    // The primitives of one colour, in order.
+    std::vector<Primitive> inColour(int32_t colour) const
+    {
+        std::vector<Primitive> found;
+        for (const Primitive& p : primitives) {
+            if (p.colour == colour) {
+                found.push_back(p);
             }
         }
-        return out;
-    }
-    // The text operation that drew `text`; nothing when none did.
-    std::optional<Op> textOp(const QString& text) const
-    {
-        for (const Op& op : ops) {
-            if (op.kind == Kind::Text && op.text == text) {
-                return op;
-            }
-        }
-        return std::nullopt;
+        return found;
     }
 
-    QList<Op> ops;
-
-private:
-    int m_style = kSolid;
-    double m_width = 1;
-    QString m_font;
-    double m_size = 10;
+    std::vector<Primitive> primitives;
+    int penStyle = kSolid;
+    double penWidth = 1;
+    QString fontFamily;
+    double fontSize = 8.25;
+    bool fontBold = false;
 };
