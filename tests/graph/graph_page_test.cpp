@@ -101,10 +101,10 @@ TEST_F(GraphPageTest, LayoutFollowsThePrintableAreaAndTheSmallFont)
     EXPECT_DOUBLE_EQ(l.TH, kTH);
     EXPECT_DOUBLE_EQ(l.PanelWidth, kPanelWidth);
     EXPECT_DOUBLE_EQ(l.CaptionWidth, kCaptionWidth);
-    EXPECT_DOUBLE_EQ(l.PlotWidth, 11712);
-    EXPECT_DOUBLE_EQ(l.PlotHeight, 10882);
-    EXPECT_DOUBLE_EQ(l.PlotLeft(), 3234);
-    EXPECT_DOUBLE_EQ(l.PlotRight(), 14946);
+    EXPECT_DOUBLE_EQ(l.PlotWidth, 16500 - 36 * kC - 2268);
+    EXPECT_DOUBLE_EQ(l.PlotHeight, 12750 - 1.2 * kTH - 1700);
+    EXPECT_DOUBLE_EQ(l.PlotLeft(), 1134 + 30 * kC);
+    EXPECT_DOUBLE_EQ(l.PlotRight(), 1134 + 30 * kC + 16500 - 36 * kC - 2268);
     // The frame, grey, with the thin pen (15 twips = 1 dot).
     const auto frames = of(canvas, Kind::Rectangle);
     ASSERT_EQ(frames.size(), 1);
@@ -353,7 +353,7 @@ TEST_F(GraphPageTest, OnOffRowsEndAtTheRightEdgeAndAreNumberedInDrawingOrder)
     std::vector<Op> row1;
     for (const auto& op : canvas.primitives) {
         if ((op.kind == Kind::FilledBox || op.kind == Kind::Line) && op.colour == item(100).LineColor &&
-            std::abs(std::min(op.y1, op.y2) - rowTop(1)) < 100) {
+            std::min(op.y1, op.y2) > rowTop(1) - 1 && std::min(op.y1, op.y2) < rowTop(1) + 0.6 * kTH + 1) {
             row1.push_back(op);
         }
     }
