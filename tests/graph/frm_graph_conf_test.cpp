@@ -156,7 +156,7 @@ TEST_F(FrmGraphConfTest, ClosingAsksAboutUnusedBuffersAndFreesThemOnYes)
         store.SetDefaultAttributes();
         store.EnsureChannelBuffer(7);
         store.AddSample(10, 1000, 7);
-        item(7).ShowLine = c.answer.has_value() ? false : true;
+        item(7).ShowLine = !c.answer.has_value();
         item(7).ShowCaption = false;
         store.EnsureChannelBuffer(8); // shown: never asked about
         item(8).ShowCaption = true;
