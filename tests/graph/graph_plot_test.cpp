@@ -224,7 +224,7 @@ TEST_F(GraphPlotTest, ScrollBarIsClampedToItsRange)
     EXPECT_EQ(view.scroll.Value, 0);
 
     // Longer than 30000 minutes: maximum 30000, and so is the value at the end.
-    store.MeasurementStart = kNowT - 40000 * 60;
+    store.MeasurementStart = kNowT - GraphTime{40000} * 60;
     plot.BaseTime = kNowT;
     plot.DrawAgain();
     EXPECT_EQ(view.scroll.Max, 30000);
@@ -255,7 +255,7 @@ TEST_F(GraphPlotTest, ScrollBarMoveRedrawsOnlyForAnotherMinute)
     // Value 20: the right edge 30 minutes after the start.
     plot.HScroll1_Change(20);
     EXPECT_EQ(view.plots, plots + 1);
-    EXPECT_EQ(plot.BaseTime, kNowT - 3600 + 30 * 60);
+    EXPECT_EQ(plot.BaseTime, kNowT - 3600 + GraphTime{30} * 60);
     EXPECT_EQ(view.scroll.Value, 20);
 }
 

@@ -51,6 +51,7 @@ TEST(TimeAxis, LabelsFallOnTheirMinutes)
             {4, "10:07", 4.5 / 5}},
         "5 minutes");
     std::vector<Expected> ten;
+    ten.reserve(10);
     const char* const tenTexts[] = {
         "09:59", "10:00", "10:01", "10:02", "10:03", "10:04", "10:05", "10:06", "10:07", "10:08"};
     for (int i = 0; i < 10; ++i) {
@@ -60,6 +61,7 @@ TEST(TimeAxis, LabelsFallOnTheirMinutes)
 
     // 20 minutes at 10:07:30: even minutes 09:48 to 10:06, label i at (i + 0.25) / 10.
     std::vector<Expected> twenty;
+    twenty.reserve(10);
     const char* const twentyTexts[] = {
         "09:48", "09:50", "09:52", "09:54", "09:56", "09:58", "10:00", "10:02", "10:04", "10:06"};
     for (int i = 0; i < 10; ++i) {
@@ -70,6 +72,7 @@ TEST(TimeAxis, LabelsFallOnTheirMinutes)
     // 60 minutes at 10:07:30: minutes divisible by 6, 09:12 to 10:06; m6 = 1, so label i at
     // (i + 1 - 90 / 360) / 10.
     std::vector<Expected> sixty;
+    sixty.reserve(10);
     const char* const sixtyTexts[] = {
         "09:12", "09:18", "09:24", "09:30", "09:36", "09:42", "09:48", "09:54", "10:00", "10:06"};
     for (int i = 0; i < 10; ++i) {
