@@ -2,11 +2,21 @@
 
 #include <QImage>
 #include <QPageLayout>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
 
 class QPainter;
+
+// How a print that asked for the printer ended.
+enum class PrintOutcome
+{
+    Printed,
+    Cancelled, // the user cancelled the printer dialog: nothing was printed
+    NoPrinter, // no printer is installed
+    Failed, // the printer could not be started, the drawing failed or the document not ended
+};
 
 // Printing: an image of a window, or a drawing made page by page on the printer. Each call
 // asks for the printer (with its orientation) and returns false when nothing was printed:
@@ -19,4 +29,10 @@ public:
     // `draw` paints onto the printer inside the page rectangle it is given.
     virtual bool printDrawing(QPageLayout::Orientation orientation, const QString& documentName,
         const std::function<void(QPainter&, const QRectF&)>& draw) = 0;
+    // Asks for the printer with `orientation` preselected (the user may choose the other one)
+    // and prints one page: `draw` paints it, with the painter's origin at the top-left of the
+    // printable area whose size in device pixels it is given (the painter's device tells the
+    // resolution), and returns false when the drawing failed; the document is ended in any case.
+    virtual PrintOutcome printPage(QPageLayout::Orientation orientation, const QString& documentName,
+        const std::function<bool(QPainter&, const QSizeF&)>& draw) = 0;
 };

@@ -42,3 +42,30 @@ bool QtPrinting::printDrawing(QPageLayout::Orientation orientation, const QStrin
     draw(painter, printer.pageRect(QPrinter::DevicePixel));
     return painter.end();
 }
+
+PrintOutcome QtPrinting::printPage(QPageLayout::Orientation orientation, const QString& documentName,
+    const std::function<bool(QPainter&, const QSizeF&)>& draw)
+{
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        return PrintOutcome::NoPrinter;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(orientation);
+    printer.setDocName(documentName);
+    QPrintDialog dialog(&printer, m_parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return PrintOutcome::Cancelled;
+    }
+    return printPageOn(printer, draw);
+}
+
+PrintOutcome printPageOn(QPrinter& printer, const std::function<bool(QPainter&, const QSizeF&)>& draw)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return PrintOutcome::Failed;
+    }
+    const bool drawn = draw(painter, printer.pageRect(QPrinter::DevicePixel).size());
+    const bool ended = painter.end();
+    return drawn && ended ? PrintOutcome::Printed : PrintOutcome::Failed;
+}
