@@ -5,6 +5,7 @@
 #include "service/frm_scan_slaves.h"
 #include "service/frm_sniffer.h"
 #include "service/frm_wpconversion.h"
+#include "transfer/frm_cfg_check.h"
 #include "transfer/frm_eeprom.h"
 #include "transfer/frm_eeprom_down.h"
 #include "transfer/frm_gen_par_file.h"
@@ -71,7 +72,8 @@ void AppToolWindows::showSniffer()
 
 void AppToolWindows::showCfgCheck()
 {
-    notAvailable("frm_CfgCheck");
+    frm_CfgCheck window(m_services, QApplication::activeWindow());
+    runModal(window);
 }
 
 void AppToolWindows::showWriteParameters(const QString& ParameterFile)

@@ -103,11 +103,13 @@ QByteArray OrlexResponder::answer(const QByteArray& request)
         if (!m_data.item(frame.slave, dataClass, dataId)) {
             return reply(kUnknownId, dataId, data);
         }
-        // A value outside the item's range is refused and not stored.
-        if (!m_data.limits().accepts(dataClass, dataId, data)) {
+        // A value outside the item's range is refused and not stored; a clamping range stores
+        // its nearest limit and still acknowledges the request as it came.
+        const std::optional<uint16_t> stored = m_data.limits().stored(dataClass, dataId, data);
+        if (!stored) {
             return reply(kOutOfRange, dataId, data);
         }
-        m_data.setItem(frame.slave, dataClass, dataId, data);
+        m_data.setItem(frame.slave, dataClass, dataId, *stored);
         return reply(kWriteAck, dataId, data);
     }
     const auto value = m_data.item(frame.slave, dataClass, dataId);

@@ -4,8 +4,10 @@
 
 bool ParameterLimits::parseLine(const QStringList& fields, QString& error)
 {
-    if (fields.size() != 4) {
-        error = QStringLiteral("expected \"limit data ID, class, minimum, maximum\"");
+    const bool clamp =
+        fields.size() == 5 && fields[4].trimmed().compare(QLatin1String("clamp"), Qt::CaseInsensitive) == 0;
+    if (fields.size() != 4 && !clamp) {
+        error = QStringLiteral("expected \"limit data ID, class, minimum, maximum[, clamp]\"");
         return false;
     }
     const auto dataId = parseHex(fields[0], 4);
@@ -22,12 +24,18 @@ bool ParameterLimits::parseLine(const QStringList& fields, QString& error)
         return false;
     }
     m_ranges.insert({dataClass, static_cast<uint16_t>(*dataId)},
-        {static_cast<uint16_t>(*minimum), static_cast<uint16_t>(*maximum)});
+        Range{static_cast<uint16_t>(*minimum), static_cast<uint16_t>(*maximum), clamp});
     return true;
 }
 
-bool ParameterLimits::accepts(int dataClass, uint16_t dataId, uint16_t value) const
+std::optional<uint16_t> ParameterLimits::stored(int dataClass, uint16_t dataId, uint16_t value) const
 {
     const auto it = m_ranges.constFind({dataClass, dataId});
-    return it == m_ranges.constEnd() || (value >= it->first && value <= it->second);
+    if (it == m_ranges.constEnd() || (value >= it->minimum && value <= it->maximum)) {
+        return value;
+    }
+    if (!it->clamp) {
+        return std::nullopt;
+    }
+    return value < it->minimum ? it->minimum : it->maximum;
 }
