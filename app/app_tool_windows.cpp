@@ -1,5 +1,6 @@
 #include "app/app_tool_windows.h"
 
+#include "graph/frm_graphic.h"
 #include "service/frm_cont_panel.h"
 #include "service/frm_ip_msg_err.h"
 #include "service/frm_scan_slaves.h"
@@ -27,7 +28,14 @@ void notAvailable(const char* window)
 
 AppToolWindows::AppToolWindows(ToolServices& services)
     : m_services(services)
-{}
+    , m_graphDialogs(std::make_unique<GraphDialogHooks>())
+{
+    // The graph's settings dialog and printout are opened through these two hooks.
+    m_graphDialogs->showGraphConf = [](frmGraphic& /*window*/) { notAvailable("frmGraphConf"); };
+    m_graphDialogs->printGraph = [](frmGraphic& /*window*/, const QString& /*HeaderText*/) {
+        notAvailable("frmGraph2Printer");
+    };
+}
 
 AppToolWindows::~AppToolWindows() = default;
 
@@ -36,9 +44,13 @@ int AppToolWindows::runModal(QDialog& window)
     return window.exec();
 }
 
-void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
+void AppToolWindows::showGraphic(const QString& GraphicFile)
 {
-    notAvailable("frmGraphic");
+    frmGraphic window(m_services, GraphicFile, *m_graphDialogs, QApplication::activeWindow());
+    // Its own dialogs (the test mode) run as this program runs its windows.
+    window.runModal = [this](QDialog& dialog) { return runModal(dialog); };
+    window.Form_Load();
+    runModal(window);
 }
 
 void AppToolWindows::showControlPanel(const QString& SlaveAddress)

@@ -7,6 +7,7 @@
 
 class QDialog;
 class frm_IPMsgErr;
+struct GraphDialogHooks;
 struct ToolServices;
 
 // The program's tool windows behind the main window's menus. A window that is not part of
@@ -42,6 +43,8 @@ private:
     frm_IPMsgErr& errorGenerator();
 
     ToolServices& m_services;
+    // What the graph window's "Graph settings" (and a click on its legend) and "Print" open.
+    std::unique_ptr<GraphDialogHooks> m_graphDialogs;
     std::unique_ptr<frm_IPMsgErr> m_errorGenerator;
     // The sniffer's received-message text, kept from one opening of its window to the next.
     SniffDisplayText m_snifferText;
