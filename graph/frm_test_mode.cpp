@@ -45,10 +45,6 @@ frmTestMode::frmTestMode(GraphPoller& poller, QWidget* parent)
         makeControl<QRadioButton>(Frame1, indexedName(QStringLiteral("optTestMode"), 0), QStringLiteral("On")));
     optTestMode.push_back(
         makeControl<QRadioButton>(Frame1, indexedName(QStringLiteral("optTestMode"), 1), QStringLiteral("Off")));
-    auto* options = new QVBoxLayout(Frame1);
-    for (QRadioButton* option : optTestMode) {
-        options->addWidget(option);
-    }
     sldTestPower = makeControl<QSlider>(this, QStringLiteral("sldTestPower"), Qt::Horizontal);
     sldTestPower->setRange(0, 100);
     sldTestPower->setValue(100);
@@ -56,6 +52,10 @@ frmTestMode::frmTestMode(GraphPoller& poller, QWidget* parent)
     Label1 = plainLabel(this, QStringLiteral("Label1"), QStringLiteral("Test power %"));
     Label2 = plainLabel(this, QStringLiteral("Label2"), QStringLiteral("Settings are use with next testmode"));
 
+    auto* options = new QVBoxLayout(Frame1);
+    for (QRadioButton* option : optTestMode) {
+        options->addWidget(option);
+    }
     auto* layout = new QGridLayout(this);
     layout->addWidget(Frame1, 0, 0, 2, 1);
     layout->addWidget(Label1, 0, 1);

@@ -92,7 +92,7 @@ protected:
         store.GraphAttributes[0].ShowLine = true;
         store.GraphAttributes[0].ShowCaption = true;
         RecordingGraphFileView view;
-        const QString path = dir.filePath(QStringLiteral("sensor.grp"));
+        QString path = dir.filePath(QStringLiteral("sensor.grp"));
         EXPECT_TRUE(GraphFiles(toolServices, store, view).WriteGraphFile(path, false, false));
         return path;
     }

@@ -5,6 +5,7 @@
 #include "graph/graph_panel.h"
 #include "graph/graph_plot_box.h"
 #include "platform/timer.h"
+#include "tests/service/scripted_tool_windows.h"
 #include "tests/support/recording_graph_file_view.h"
 #include "tests/support/tool_services_fakes.h"
 
@@ -229,9 +230,10 @@ TEST_F(GraphWindowTest, ArrowKeysMoveTheCursorOnlyOnceThereIsOne)
     EXPECT_EQ(plot().BaseTime, base);
     EXPECT_TRUE(plot().AutoScroll);
 
-    clickPlotAt(plot().plotWidth() / 2);
+    const int middle = plot().plotWidth() / 2;
+    clickPlotAt(middle);
     const GraphTime placed = plot().CursorTime;
-    ASSERT_EQ(placed, plot().cursorTimeAt(plot().plotWidth() / 2));
+    ASSERT_EQ(placed, plot().cursorTimeAt(middle));
     ASSERT_LT(placed, base - 290);
     key(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(plot().CursorTime, placed + 10);
@@ -687,6 +689,42 @@ TEST_F(TestModeDialogTest, ThePowerStaysWithinZeroToAHundred)
         EXPECT_EQ(d.txtTestPower->text(), QStringLiteral("80"));
     });
     EXPECT_EQ(engine().poller().TestModePower(), 80);
+}
+
+} // namespace
+
+namespace {
+
+// The program's way in: the project tree's graph-properties node hands its path to
+// showGraphic, whose window loads it, runs its own dialogs as the program runs windows, and
+// releases the port when it closes.
+TEST_F(GraphWindowTest, TheProgramOpensTheWindowWithTheProjectsFileAndReleasesThePortAfterwards)
+{
+    Graphic saved;
+    saved.SetDefaultAttributes();
+    saved.GraphAttributes[5].ShowLine = true;
+    RecordingGraphFileView fileView;
+    const QString path = dir.filePath(QStringLiteral("node.grp"));
+    ASSERT_TRUE(GraphFiles(services, saved, fileView).WriteGraphFile(path, false, false));
+
+    ScriptedToolWindows tools(services);
+    bool shownWithItem = false;
+    bool testModeShown = false;
+    tools.script = [&](QDialog& dialog) {
+        if (auto* testMode = qobject_cast<frmTestMode*>(&dialog)) {
+            testModeShown = true;
+            testMode->close();
+            return;
+        }
+        auto& graph = dynamic_cast<frmGraphic&>(dialog);
+        shownWithItem = graph.engine().store().GraphAttributes[5].ShowLine && graph.engine().poller().line().isOpen();
+        QTest::mousePress(graph.panel->lblTest, Qt::RightButton);
+        QTest::mouseClick(graph.panel->lblExit, Qt::LeftButton);
+    };
+    tools.showGraphic(path);
+    EXPECT_TRUE(shownWithItem);
+    EXPECT_TRUE(testModeShown);
+    EXPECT_EQ(fakes.lines.lastLine(), nullptr) << "the window's port outlived it";
 }
 
 } // namespace
