@@ -6,6 +6,7 @@
 #include "monitor/screen_geometry.h"
 #include "platform/make_control.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,8 +29,8 @@ QColor colourOf(int32_t bgr)
 void setControlColours(QWidget* widget, const QColor& background, const QColor& text)
 {
     QPalette palette = widget->palette();
-    if (widget->autoFillBackground() && palette.color(QPalette::Window) == background
-        && palette.color(QPalette::WindowText) == text) {
+    if (widget->autoFillBackground() && palette.color(QPalette::Window) == background &&
+        palette.color(QPalette::WindowText) == text) {
         return;
     }
     palette.setColor(QPalette::Window, background);
@@ -47,6 +48,18 @@ void setTextColour(QWidget* widget, const QColor& text)
 QString plainToolTip(const QString& text)
 {
     return Qt::mightBeRichText(text) ? QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>") : text;
+}
+
+// The label's font made smaller, a quarter point at a time, until `sample` fits its width in
+// pixels: the design's widths were made for a narrow sans-serif font, and where another one
+// stands in, a caption must not lose a digit ("7000" read as "000").
+void fitFont(QLabel* label, const QString& sample, int width)
+{
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(sample) > width - 1 && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    label->setFont(font);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, Qt::Alignment alignment)
@@ -99,6 +112,13 @@ GraphPanel::GraphPanel(QWidget* parent)
         right->setText(QString::fromLatin1(kRightScaleCaptions[static_cast<size_t>(k)]));
         lblYR.push_back(right);
     }
+    for (size_t k = 0; k < lblYL.size(); ++k) {
+        fitFont(lblYL[k], QStringLiteral("7000"), twipsToPixels(kLeftScaleLabelWidth));
+        fitFont(lblYR[k], QStringLiteral("140"), twipsToPixels(kRightScaleLabelWidth));
+    }
+    for (QLabel* label : lblX) {
+        fitFont(label, QStringLiteral("00:00:00"), twipsToPixels(kTimeLabelWidth));
+    }
     // The top values "120" and "6.5" are never shown.
     for (QLabel* top : {lblYL[0], lblYR[0]}) {
         top->hide();
@@ -113,6 +133,7 @@ GraphPanel::GraphPanel(QWidget* parent)
     lblDate = makeLabel(this, QStringLiteral("lblDate"), Qt::AlignLeft | Qt::AlignVCenter);
     lblDate->setText(QStringLiteral("date"));
     lblDate->installEventFilter(this);
+    fitFont(lblDate, QStringLiteral("28-Sep-26 00:00:00"), twipsToPixels(kDateLabelWidth));
     QFont bold = labelFont;
     bold.setPointSize(12);
     bold.setBold(true);
@@ -212,8 +233,8 @@ void GraphPanel::showLegend(const std::vector<LegendLine>& lines)
         const QColor colour = colourOf(line.colour);
         for (size_t c = 0; c < 4; ++c) {
             QLabel* label = lblVal[4 * j + c];
-            label->setGeometry(toPixels(
-                QRectF(kLegendColumnLefts[c], line.top, kLegendColumnWidths[c], kLegendLabelHeight)));
+            label->setGeometry(
+                toPixels(QRectF(kLegendColumnLefts[c], line.top, kLegendColumnWidths[c], kLegendLabelHeight)));
             label->setText(texts[c]);
             setTextColour(label, colour);
             label->setEnabled(true);

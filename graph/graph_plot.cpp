@@ -98,16 +98,15 @@ ScrollBarState GraphPlot::scrollBarState() const
     ScrollBarState state;
     state.Max = scrollMinutes(minutesBetween(m_store.MeasurementStart, m_store.LastMeasurementTime) - TimeScale);
     state.LargeChange = TimeScale;
-    state.Value
-        = AutoScroll ? state.Max : scrollMinutes(minutesBetween(m_store.MeasurementStart, BaseTime) - TimeScale);
+    state.Value =
+        AutoScroll ? state.Max : scrollMinutes(minutesBetween(m_store.MeasurementStart, BaseTime) - TimeScale);
     state.SmallChange = 1;
     return state;
 }
 
 void GraphPlot::HScroll1_Change(int value)
 {
-    const GraphTime edge
-        = m_store.MeasurementStart + (static_cast<GraphTime>(value) + TimeScale) * kSecondsPerMinute;
+    const GraphTime edge = m_store.MeasurementStart + (static_cast<GraphTime>(value) + TimeScale) * kSecondsPerMinute;
     if (minutesBetween(BaseTime, edge) != 0) {
         BaseTime = edge;
         DrawAgain();
@@ -136,5 +135,7 @@ std::vector<PlacedTimeLabel> GraphPlot::placedTimeLabels() const
 
 QString GraphPlot::dateText(GraphTime t) const
 {
-    return formatDateTime(fromGraphTime(t), QStringLiteral("dd-mmm-yy hh:mm:ss"), m_locale);
+    // English month names: what the window shows matches the files and printouts, whatever the
+    // locale.
+    return formatDateTime(fromGraphTime(t), QStringLiteral("dd-mmm-yy hh:mm:ss"), QLocale::c());
 }

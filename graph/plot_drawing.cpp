@@ -123,11 +123,15 @@ void PlotDrawing::DrawAnalogChannel(int item, const GraphAttribute& attribute)
         return;
     }
 
-    // Straight lines from sample to sample, from the newest back. Where several samples land on
-    // one pixel column, their lines there make one vertical stroke from the lowest to the highest
-    // point: the column is drawn as entry, highest value, lowest value, exit, which covers the
-    // same pixels with at most three lines however many samples it holds. A value's y falls as
-    // the value rises, so the column keeps values and works out the y of the four points only.
+    // Straight lines from sample to sample, from the newest back, each from the older point to the
+    // newer one. Two shortcuts keep a long trace cheap and cover the same pixels:
+    // - Where several samples land on one pixel column, their lines there stay inside that column
+    //   between its highest and its lowest point: the column is drawn as one stroke between
+    //   those two (none when its samples are all equal), and the trace goes on from the column's
+    //   last point. A value's y falls as the value rises, so the column keeps values and works
+    //   out the y of its points only.
+    // - A line that goes on level from where the one before it ended, the same way, lengthens
+    //   that line instead of starting a new one.
     struct Column
     {
         float x; // the column: x rounded to the whole pixel
@@ -157,18 +161,39 @@ void PlotDrawing::DrawAnalogChannel(int item, const GraphAttribute& attribute)
         }
         return std::nearbyint(m_scales.TimeToX(t)) == column.x;
     };
-    Point reached = startColumn(read(n)); // where the drawing has got to
-    const auto finishColumn = [&] {
-        if (column.count == 1) {
+    // The line not yet drawn, from `older` to `newer`, which a level line may still lengthen.
+    bool pending = false;
+    Point older{};
+    Point newer{};
+    const auto drawPending = [&] {
+        if (pending) {
+            m_canvas.line(older.x, older.y, newer.x, newer.y, colour);
+            pending = false;
+        }
+    };
+    const auto segment = [&](const Point& from, const Point& to) {
+        if (from == to) {
             return;
         }
-        for (const Reading& r : {column.highest, column.lowest, column.exit}) {
-            const Point q = point(r);
-            if (!(q == reached)) {
-                m_canvas.line(q.x, q.y, reached.x, reached.y, colour);
-                reached = q;
-            }
+        const bool goesOn = pending && to == older && from.y == to.y && older.y == newer.y &&
+            ((from.x <= to.x && to.x <= newer.x) || (from.x >= to.x && to.x >= newer.x));
+        if (goesOn) {
+            older = from;
+            return;
         }
+        drawPending();
+        older = from;
+        newer = to;
+        pending = true;
+    };
+    Point reached = startColumn(read(n)); // where the drawing has got to
+    const auto finishColumn = [&] {
+        if (column.count == 1 || column.highest.v == column.lowest.v) {
+            // One sample, or all of one value: the column is the point where the trace entered.
+            return;
+        }
+        segment(point(column.lowest), point(column.highest));
+        reached = point(column.exit);
     };
     for (; n > walk.last(); --n) {
         const Reading r = read(n - 1);
@@ -185,10 +210,11 @@ void PlotDrawing::DrawAnalogChannel(int item, const GraphAttribute& attribute)
         }
         finishColumn();
         const Point c = startColumn(r);
-        m_canvas.line(c.x, c.y, reached.x, reached.y, colour);
+        segment(c, reached);
         reached = c;
     }
     finishColumn();
+    drawPending();
 }
 
 void PlotDrawing::DrawOnOffChannel(int item, const GraphAttribute& attribute, int row)

@@ -33,8 +33,8 @@ std::array<double, kUpperDivisions + kLowerDivisions> horizontalGridY(double hei
         y[static_cast<size_t>(i - 1)] = height * i / kUpperDivisions * kUpperZoneBottom;
     }
     for (int i = 1; i <= kLowerDivisions; ++i) {
-        y[static_cast<size_t>(kUpperDivisions + i - 1)]
-            = height * (1.0 - static_cast<double>(i) / kLowerDivisions * kLowerZoneHeight);
+        y[static_cast<size_t>(kUpperDivisions + i - 1)] =
+            height * (1.0 - static_cast<double>(i) / kLowerDivisions * kLowerZoneHeight);
     }
     return y;
 }

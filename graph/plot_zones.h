@@ -87,8 +87,7 @@ public:
     // start gives 0, BaseTime gives SW - 1.
     float TimeToX(GraphTime t) const
     {
-        return m_timeScale < 1 ? 0.0F
-                               : static_cast<float>((m_width - 1.0) * static_cast<double>(t - m_start) / m_span);
+        return m_timeScale < 1 ? 0.0F : static_cast<float>((m_width - 1.0) * static_cast<double>(t - m_start) / m_span);
     }
     // How far x moves in a second: (SW - 1) / (TimeScale x 60); 0 without a time window.
     double pixelsPerSecond() const { return m_timeScale < 1 ? 0.0 : (m_width - 1.0) / m_span; }
@@ -111,8 +110,8 @@ private:
 // The fixed captions of the left (degrees C above, rpm below) and right (bar above, % below)
 // value scales, labels 0 to 21; label 0 of each ("120", "6.5") stays hidden.
 inline constexpr int kScaleCaptionCount = 22;
-inline constexpr std::array<const char*, kScaleCaptionCount> kLeftScaleCaptions{"120", "110", "100", "90", "80",
-    "70", "60", "50", "40", "30", "20", "10", "0", "-10", "7000", "6000", "5000", "4000", "3000", "2000", "1000", "0"};
+inline constexpr std::array<const char*, kScaleCaptionCount> kLeftScaleCaptions{"120", "110", "100", "90", "80", "70",
+    "60", "50", "40", "30", "20", "10", "0", "-10", "7000", "6000", "5000", "4000", "3000", "2000", "1000", "0"};
 inline constexpr std::array<const char*, kScaleCaptionCount> kRightScaleCaptions{"6.5", "6.0", "5.5", "5.0", "4.5",
     "4.0", "3.5", "3.0", "2.5", "2.0", "1.5", "1.0", "0.5", "0.0", "140", "120", "100", "80", "60", "40", "20", "0"};
 

@@ -134,8 +134,8 @@ void QtPainterCanvas::setFont(const QString& family, double pointSize, bool bold
 void QtPainterCanvas::beginBatch(Batch kind, int32_t colour)
 {
     const int width = m_penPixels;
-    if (m_batch == kind && m_batchColour == colour
-        && (kind == Batch::Rects || (m_batchStyle == m_penStyle && m_batchWidth == width))) {
+    if (m_batch == kind && m_batchColour == colour &&
+        (kind == Batch::Rects || (m_batchStyle == m_penStyle && m_batchWidth == width))) {
         return;
     }
     flush();
@@ -234,45 +234,35 @@ void QtPainterCanvas::addSpanLine(QPoint a, QPoint b, int width)
     const int dx = std::abs(b.x() - a.x());
     const int dy = std::abs(b.y() - a.y());
     if (dx == 0 || dy == 0) {
-        addRect(runRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-            std::max(a.y(), b.y())));
+        addRect(
+            runRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())));
         return;
     }
-    // Bresenham, the pixels gathered into runs: columns of a steep line, rows of a flat one.
+    // The line's pixels gathered into runs: one column of pixels per whole x of a steep line, one
+    // row per whole y of a flat one. Along the line, pixel j belongs to the run whose centre is
+    // nearest to it: run k takes the j from (k - 1/2) to (k + 1/2) steps' length along, so the
+    // runs meet without a gap or an overlap and the first and last end at the line's ends. The
+    // cost is one run per column (or row), however long the line is along its other axis.
     const bool steep = dy > dx;
-    const int sx = a.x() < b.x() ? 1 : -1;
-    const int sy = a.y() < b.y() ? 1 : -1;
-    int x = a.x();
-    int y = a.y();
-    int err = dx - dy;
-    int runStart = steep ? y : x;
-    int runEnd = runStart;
-    const auto emitRun = [&](int at) {
+    const int steps = steep ? dx : dy; // columns (rows) after the first
+    const int length = steep ? dy : dx; // pixels along, after the first
+    const int sAcross = (steep ? b.x() - a.x() : b.y() - a.y()) < 0 ? -1 : 1;
+    const int sAlong = (steep ? b.y() - a.y() : b.x() - a.x()) < 0 ? -1 : 1;
+    const int startAlong = steep ? a.y() : a.x();
+    const int startAcross = steep ? a.x() : a.y();
+    const double perStep = static_cast<double>(length) / steps; // at least 1
+    for (int k = 0; k <= steps; ++k) {
+        const int from = k == 0 ? 0 : static_cast<int>(std::ceil((k - 0.5) * perStep));
+        const int to = k == steps ? length : static_cast<int>(std::ceil((k + 0.5) * perStep)) - 1;
+        const int first = startAlong + sAlong * from;
+        const int last = startAlong + sAlong * to;
+        const int at = startAcross + k * sAcross;
         if (steep) {
-            addRect(runRect(at, std::min(runStart, runEnd), at, std::max(runStart, runEnd)));
+            addRect(runRect(at, std::min(first, last), at, std::max(first, last)));
         } else {
-            addRect(runRect(std::min(runStart, runEnd), at, std::max(runStart, runEnd), at));
+            addRect(runRect(std::min(first, last), at, std::max(first, last), at));
         }
-    };
-    while (x != b.x() || y != b.y()) {
-        const int e2 = 2 * err;
-        const int oldX = x;
-        const int oldY = y;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
-        if (steep ? x != oldX : y != oldY) {
-            emitRun(steep ? oldX : oldY);
-            runStart = steep ? y : x;
-        }
-        runEnd = steep ? y : x;
     }
-    emitRun(steep ? x : y);
 }
 
 void QtPainterCanvas::addRect(const QRect& rect)

@@ -18,12 +18,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <time.h>
 
 namespace {
 
 constexpr int kPlotWidth = 1600;
 constexpr int kPlotHeight = 1000;
-const int kRedraws = qEnvironmentVariableIsSet("BENCH_ONLY60") ? 400 : 20;
+constexpr int kRedraws = 20;
 
 enum class Shape
 {
@@ -56,25 +57,42 @@ void fill(Graphic& store, GraphTime last, Shape shape)
     store.LastMeasurementTime = last;
 }
 
-// Milliseconds per DrawAgain, the clock a second on and a new sample on every channel before each.
-double redrawMs(GraphPlot& plot, Graphic& store, FakeClock& clock, int timeScale)
+// The processor time the program has used, in nanoseconds: on a busy machine the wall clock
+// also counts the time other programs had the core.
+qint64 cpuNanoseconds()
 {
-    if (qEnvironmentVariableIsSet("BENCH_ONLY60") && timeScale != 60) return 0;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct Cost
+{
+    double wallMs;
+    double cpuMs;
+};
+
+// Milliseconds per DrawAgain, the clock a second on and a new sample on every channel before each.
+Cost redrawMs(GraphPlot& plot, Graphic& store, FakeClock& clock, int timeScale)
+{
     plot.TimeScale = static_cast<int16_t>(timeScale);
     plot.DrawAgain();
     QElapsedTimer timer;
     qint64 total = 0;
+    qint64 cpu = 0;
     for (int i = 0; i < kRedraws; ++i) {
         clock.advance(1000);
         const GraphTime now = graphNow(clock);
         for (int ch = 0; ch < Graphic::kChannelBound; ++ch) {
             store.AddSample((40 + (i + ch) % 50) << 8, now, ch);
         }
+        const qint64 cpuBefore = cpuNanoseconds();
         timer.start();
         plot.DrawAgain();
         total += timer.nsecsElapsed();
+        cpu += cpuNanoseconds() - cpuBefore;
     }
-    return static_cast<double>(total) / kRedraws / 1e6;
+    return {static_cast<double>(total) / kRedraws / 1e6, static_cast<double>(cpu) / kRedraws / 1e6};
 }
 
 } // namespace
@@ -105,21 +123,18 @@ int main(int argc, char** argv)
         panel.resize(static_cast<int>(W / 15), static_cast<int>(H / 15));
         plot.Form_Resize(W, H);
         const char* name = shape == Shape::Slow ? "slowly changing" : "noisy";
-        if (qEnvironmentVariableIsSet("BENCH_NOTRACES")) {
-            for (auto& a : store->GraphAttributes) a.ShowLine = false;
-        }
-        if (qEnvironmentVariableIsSet("BENCH_NOLEGEND")) {
-            for (auto& a : store->GraphAttributes) a.ShowCaption = false;
-        }
-        std::printf("  %-22s 60 minutes: %6.1f ms (goal under 30 ms)   whole buffer (1501 minutes): %6.1f ms (goal "
-                    "under 100 ms)\n",
-            name, redrawMs(plot, *store, clock, 60), redrawMs(plot, *store, clock, 1501));
+        const Cost hour = redrawMs(plot, *store, clock, 60);
+        const Cost whole = redrawMs(plot, *store, clock, 1501);
+        std::printf(
+            "  %-22s 60 minutes: %6.1f ms, processor %6.1f ms (goal under 30 ms)\n", name, hour.wallMs, hour.cpuMs);
+        std::printf("  %-22s whole buffer (1501 minutes): %6.1f ms, processor %6.1f ms (goal under 100 ms)\n", name,
+            whole.wallMs, whole.cpuMs);
         // Following: the refresh timer's period at each scale of the menu.
         const int scales[][2] = {{1, 1000}, {5, 2000}, {10, 5000}, {20, 10000}, {60, 30000}};
         std::printf("  %-22s following, share of one core (goal at most 5 %%):", name);
         for (const auto& [scale, periodMs] : scales) {
-            const double ms = redrawMs(plot, *store, clock, scale);
-            std::printf("  %d min %.2f %%", scale, 100.0 * ms / periodMs);
+            const Cost cost = redrawMs(plot, *store, clock, scale);
+            std::printf("  %d min %.2f %%", scale, 100.0 * cost.cpuMs / periodMs);
         }
         std::printf("\n");
     }

@@ -1,0 +1,119 @@
+#include "graph/qt_painter_canvas.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// A white 40 x 30 image drawn on through a pixel-span canvas.
+struct Surface
+{
+    Surface()
+        : image(40, 30, QImage::Format_RGB32)
+    {
+        image.fill(kWhite);
+    }
+
+    template <typename Draw>
+    void draw(Draw&& steps, QtPainterCanvas::LineMode mode = QtPainterCanvas::LineMode::PixelSpans)
+    {
+        QPainter painter(&image);
+        QtPainterCanvas canvas(painter, QRectF(0, 0, 40, 30), 1.0, mode);
+        steps(canvas);
+    }
+
+    int inked() const
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixel(x, y) != kWhite ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    QImage image;
+};
+
+} // namespace
+
+TEST(QtPainterCanvas, ThinLinesHaveOnePixelPerColumnOrRowAndReachTheirEnds)
+{
+    struct Case
+    {
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {{2, 2, 20, 7}, {20, 7, 2, 2}, {3, 25, 9, 1}, {5, 5, 15, 15}, {30, 3, 30, 20}, {1, 9, 38, 9}};
+    for (const Case& c : cases) {
+        Surface s;
+        s.draw([&c](Canvas& canvas) {
+            canvas.setPenWidth(1);
+            canvas.line(c.x1, c.y1, c.x2, c.y2, 0x0000FF);
+        });
+        const int dx = std::abs(c.x2 - c.x1);
+        const int dy = std::abs(c.y2 - c.y1);
+        EXPECT_EQ(s.inked(), std::max(dx, dy) + 1) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+        EXPECT_EQ(s.image.pixel(c.x1, c.y1), qRgb(255, 0, 0));
+        EXPECT_EQ(s.image.pixel(c.x2, c.y2), qRgb(255, 0, 0));
+        // No gaps: every column (or row) along the line has its pixel.
+        const bool steep = dy > dx;
+        for (int along = 0; along <= std::max(dx, dy); ++along) {
+            int found = 0;
+            for (int across = 0; across < (steep ? 40 : 30); ++across) {
+                const int x = steep ? across : std::min(c.x1, c.x2) + along;
+                const int y = steep ? std::min(c.y1, c.y2) + along : across;
+                found += s.image.pixel(x, y) != kWhite ? 1 : 0;
+            }
+            EXPECT_EQ(found, 1) << "line " << c.x1 << "," << c.y1 << " step " << along;
+        }
+    }
+}
+
+TEST(QtPainterCanvas, WideLinesBoxesAndClipping)
+{
+    Surface s;
+    s.draw([](Canvas& canvas) {
+        canvas.setPenWidth(2);
+        canvas.line(5, 10, 15, 10, 0x00FF00);
+        canvas.filledBox(20, 20, 22, 25, 0xFF0000);
+        // Far outside, not finite: cut off or left out, never a hang or a crash.
+        canvas.line(-1e12, 3, 1e12, 3, 0x000000);
+        canvas.line(std::numeric_limits<double>::quiet_NaN(), 0, 5, 5, 0x000000);
+        canvas.filledBox(-1e300, -1e300, 1e300, 2, 0x808080);
+    });
+    // A 2-pixel line covers its row and the one above it, ends included.
+    EXPECT_EQ(s.image.pixel(5, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(s.image.pixel(15, 9), qRgb(0, 255, 0));
+    EXPECT_EQ(s.image.pixel(15, 11), kWhite);
+    EXPECT_EQ(s.image.pixel(20, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(s.image.pixel(22, 25), qRgb(0, 0, 255));
+    EXPECT_EQ(s.image.pixel(23, 25), kWhite);
+    EXPECT_EQ(s.image.pixel(0, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(s.image.pixel(39, 2), qRgb(128, 128, 128));
+    EXPECT_EQ(s.image.pixel(0, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(s.image.pixel(39, 3), qRgb(0, 0, 0));
+}
+
+TEST(QtPainterCanvas, PageUnitsScaleToDevicePixels)
+{
+    // A page in twips on a 144-dot device: 10 twips a dot.
+    QImage page(100, 100, QImage::Format_RGB32);
+    page.fill(kWhite);
+    {
+        QPainter painter(&page);
+        QtPainterCanvas canvas(painter, QRectF(10, 10, 80, 80), 0.1);
+        canvas.setPenWidth(10);
+        canvas.line(0, 100, 500, 100, 0x0000FF);
+        EXPECT_NEAR(canvas.textHeight(QStringLiteral("x")) * 0.1, QFontMetricsF(painter.font(), &page).height(), 1e-6);
+    }
+    EXPECT_EQ(page.pixel(30, 20), qRgb(255, 0, 0)) << "(200, 100) twips at dot (30, 20)";
+    EXPECT_EQ(page.pixel(30, 30), kWhite);
+    EXPECT_EQ(page.pixel(5, 20), kWhite) << "nothing left of the surface's origin drawn";
+}
