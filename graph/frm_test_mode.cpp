@@ -52,10 +52,11 @@ frmTestMode::frmTestMode(GraphPoller& poller, QWidget* parent)
     Label1 = plainLabel(this, QStringLiteral("Label1"), QStringLiteral("Test power %"));
     Label2 = plainLabel(this, QStringLiteral("Label2"), QStringLiteral("Settings are use with next testmode"));
 
-    auto* options = new QVBoxLayout(Frame1);
+    auto* options = new QVBoxLayout;
     for (QRadioButton* option : optTestMode) {
         options->addWidget(option);
     }
+    Frame1->setLayout(options);
     auto* layout = new QGridLayout(this);
     layout->addWidget(Frame1, 0, 0, 2, 1);
     layout->addWidget(Label1, 0, 1);
