@@ -7,7 +7,6 @@
 #include "platform/prompts.h"
 #include "platform/timer.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -250,9 +249,10 @@ void GraphMenu::mnuAutoSave_Click()
     const QString path = dialog.fileName;
     dialog.initDir = path;
     mnuAutoSave = true;
+    // The folder with its closing separator, as the dialog gives it ("/" here).
     const QString folder = path.left(lastSeparator(path) + 1);
     Graphic& store = m_engine.store();
-    store.AutoSaveDir = folder.isEmpty() || folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
+    store.AutoSaveDir = folder;
     if (folder.isEmpty() || !QFileInfo(localPath(folder)).isDir()) {
         mnuAutoSave = false;
     }
