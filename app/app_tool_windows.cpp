@@ -1,5 +1,6 @@
 #include "app/app_tool_windows.h"
 
+#include "graph/frm_graphic.h"
 #include "service/frm_cont_panel.h"
 #include "service/frm_ip_msg_err.h"
 #include "service/frm_scan_slaves.h"
@@ -12,22 +13,11 @@
 #include "transfer/frm_write_parameters.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcApp, "varnic.app")
-
-void notAvailable(const char* window)
-{
-    qCWarning(lcApp, "The window %s is not available in this build; the menu entry opens nothing.", window);
-}
-
-} // namespace
 
 AppToolWindows::AppToolWindows(ToolServices& services)
     : m_services(services)
-{}
+{
+}
 
 AppToolWindows::~AppToolWindows() = default;
 
@@ -36,9 +26,13 @@ int AppToolWindows::runModal(QDialog& window)
     return window.exec();
 }
 
-void AppToolWindows::showGraphic(const QString& /*GraphicFile*/)
+void AppToolWindows::showGraphic(const QString& GraphicFile)
 {
-    notAvailable("frmGraphic");
+    frmGraphic window(m_services, GraphicFile, {}, QApplication::activeWindow());
+    // Its own dialogs (the test mode) run as this program runs its windows.
+    window.runModal = [this](QDialog& dialog) { return runModal(dialog); };
+    window.Form_Load();
+    runModal(window);
 }
 
 void AppToolWindows::showControlPanel(const QString& SlaveAddress)

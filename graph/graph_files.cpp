@@ -304,7 +304,9 @@ int GraphFiles::writeExport(const QString& FileName) const
 
 bool GraphFiles::AutoSaveNow()
 {
-    const QString name = GetNewFileName(m_store.AutoSaveDir, graphDate(m_store.AutoSaveStart), m_locale);
+    // The file names carry English month names, whatever the language of the numbers.
+    const QString name =
+        GetNewFileName(m_store.AutoSaveDir, graphDate(m_store.AutoSaveStart), QLocale(QLocale::English));
     const int error = writeGraphFile(name, true, true);
     // The period moves on also after a failure, so it is reported once and not written again.
     m_store.AutoSaveStart = graphMidnight(graphDate(graphNow(m_services.clock)));
