@@ -16,8 +16,7 @@
 
 AppToolWindows::AppToolWindows(ToolServices& services)
     : m_services(services)
-{
-}
+{}
 
 AppToolWindows::~AppToolWindows() = default;
 

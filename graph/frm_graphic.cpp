@@ -1,9 +1,8 @@
 #include "graph/frm_graphic.h"
 
+#include "graph/frm_context_menu.h"
 #include "graph/frm_graph2_printer.h"
 #include "graph/frm_graph_conf.h"
-
-#include "graph/frm_context_menu.h"
 #include "graph/frm_test_mode.h"
 #include "graph/graph_menu.h"
 #include "graph/graph_panel.h"
@@ -145,7 +144,8 @@ void frmGraphic::showGraphConf()
         return;
     }
     // A change of the graph colours lays the window out again while the dialog is still open.
-    showGraphSettings(m_engine->services(), m_engine->store(), [this] { relayout(); }, this);
+    showGraphSettings(
+        m_engine->services(), m_engine->store(), [this] { relayout(); }, this);
 }
 
 void frmGraphic::showTestMode()

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -563,6 +564,26 @@ TEST_F(GraphWindowTest, SettingsAndPrintGoThroughTheirHooks)
     EXPECT_EQ(calls, (QStringList{"settings", "settings", "print Boiler 7", "print "}));
 }
 
+TEST_F(GraphWindowTest, WithoutAHookPrintDrawsTheGraphOnThePrinter)
+{
+    open();
+    fakes.printing.hasPrinter(true);
+    fakes.prompts.answerInput(QStringLiteral("Boiler 7"));
+    choose(QStringLiteral("mnuPrint"));
+    EXPECT_EQ(fakes.printing.calls(), 1);
+    EXPECT_EQ(fakes.printing.orientation(), QPageLayout::Landscape);
+    // Something besides the white paper was drawn: the plot's frame and captions at least.
+    const QImage page = fakes.printing.image();
+    ASSERT_FALSE(page.isNull());
+    bool inked = false;
+    for (int y = 0; y < page.height() && !inked; y += 2) {
+        for (int x = 0; x < page.width() && !inked; x += 2) {
+            inked = page.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    }
+    EXPECT_TRUE(inked);
+}
+
 TEST_F(GraphWindowTest, OpeningMeasurementsStopsPollingAndPresetsThePrintHeader)
 {
     open();
@@ -581,8 +602,11 @@ TEST_F(GraphWindowTest, OpeningMeasurementsStopsPollingAndPresetsThePrintHeader)
     EXPECT_EQ(menu().HeaderText, QStringLiteral("run1"));
     fakes.prompts.answerInput(QStringLiteral("x"));
     choose(QStringLiteral("mnuPrint"));
-    ASSERT_FALSE(fakes.prompts.boxes().isEmpty());
-    EXPECT_EQ(fakes.prompts.boxes().constLast().defaultText, QStringLiteral("run1"));
+    const auto boxes = fakes.prompts.boxes();
+    const auto question = std::find_if(
+        boxes.cbegin(), boxes.cend(), [](const auto& box) { return box.text == QStringLiteral("Enter header text:"); });
+    ASSERT_NE(question, boxes.cend());
+    EXPECT_EQ(question->defaultText, QStringLiteral("run1"));
 
     // Open properties switches polling and follow mode on again.
     const QString properties = dir.filePath(QStringLiteral("p.grp"));
