@@ -7,8 +7,6 @@
 #include "protocol/poll_engine.h"
 #include "protocol/protocol_driver.h"
 
-#include <QRegularExpression>
-
 #include <optional>
 
 namespace {
@@ -17,17 +15,6 @@ namespace {
 QString toWidth(const QString& text, int width)
 {
     return rightText(zeroPad(text, width), width);
-}
-
-// True when the number reader gave 0 only because an exponent took the number out of range
-// ("9E999"): a mantissa with a digit other than 0 and a positive exponent is never 0.
-bool exponentOverflows(const QString& answer)
-{
-    QString text = answer;
-    text.remove(u' ').remove(u'\t').remove(u'\n');
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]*\\.?[0-9]*)[EeDd]\\+?[0-9]"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() && match.captured(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
 }
 
 bool allHexDigits(const QString& text)
@@ -53,9 +40,14 @@ WriteText valueWriteText(const QString& answer, WriteFormat format, const Locati
     QString text;
     switch (format) {
     case WriteFormat::Decimal: {
-        const double read = leadingNumber(answer);
-        const std::optional<int32_t> number = toInt32(read);
-        if (!number || (read == 0 && exponentOverflows(answer))) {
+        // The whole answer must be the number: "Value 7" or "12abc" would otherwise be read as
+        // 0 or 12 and written.
+        const LeadingNumber read = scanLeadingNumber(answer);
+        if (!read.found || !read.whole) {
+            return {{}, QStringLiteral("The value \"%1\" is not a decimal number.").arg(answer)};
+        }
+        const std::optional<int32_t> number = toInt32(read.value);
+        if (!number || read.outOfRange) {
             return {{},
                 QStringLiteral("The value \"%1\" is too large: a decimal value must lie between -2147483648 and "
                                "2147483647.")

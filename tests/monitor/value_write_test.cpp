@@ -61,8 +61,7 @@ TEST(ValueWriteTextTest, TurnsTheAnswerIntoHexadecimalOfTheLocationsWidth)
         {"-2.5", WriteFormat::Decimal, Kind::MemoryByte, "FE"},
         {"1 2", WriteFormat::Decimal, Kind::MemoryByte, "0C"}, // blanks are ignored
         {"&H1F", WriteFormat::Decimal, Kind::MemoryByte, "1F"},
-        {"12abc", WriteFormat::Decimal, Kind::ClassBoth, "000C"}, // the number at the start
-        {"abc", WriteFormat::Decimal, Kind::MemoryByte, "00"},
+        {" -12 ", WriteFormat::Decimal, Kind::ClassBoth, "FFF4"},
         {"0E999", WriteFormat::Decimal, Kind::MemoryByte, "00"},
         {"1E-999", WriteFormat::Decimal, Kind::MemoryByte, "00"},
         {"1.5E1", WriteFormat::Decimal, Kind::MemoryByte, "0F"},
@@ -100,6 +99,15 @@ TEST(ValueWriteTextTest, RefusesAnswersThatCannotBeWrittenWithAClearMessage)
         {"-.5D99", WriteFormat::Decimal,
             "The value \"-.5D99\" is too large: a decimal value must lie between -2147483648 and 2147483647."},
         {"12", WriteFormat::None, "Choose Decimal or Hexadecimal for the value to write."},
+        // A decimal answer that is no number, or only starts with one, is not read as 0 or as
+        // its first digits.
+        {"Value 7", WriteFormat::Decimal, "The value \"Value 7\" is not a decimal number."},
+        {"abc", WriteFormat::Decimal, "The value \"abc\" is not a decimal number."},
+        {"12abc", WriteFormat::Decimal, "The value \"12abc\" is not a decimal number."},
+        {"1,5", WriteFormat::Decimal, "The value \"1,5\" is not a decimal number."},
+        {"-", WriteFormat::Decimal, "The value \"-\" is not a decimal number."},
+        {"1E", WriteFormat::Decimal, "The value \"1E\" is not a decimal number."},
+        {"&HG", WriteFormat::Decimal, "The value \"&HG\" is not a decimal number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
