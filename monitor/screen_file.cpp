@@ -6,7 +6,6 @@
 #include "platform/text_file.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -23,6 +22,47 @@ struct ReadFailure
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+qsizetype skipDigits(const QString& text, qsizetype i)
+{
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        ++i;
+    }
+    return i;
+}
+
+// A decimal number as the writer writes it, and the forms a hand-edited file may hold: a sign,
+// ".5" as well as "0.5" and "5.", an exponent. One pass over the item, whatever its length.
+bool isDecimalItem(const QString& text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        ++i;
+    }
+    const qsizetype integerEnd = skipDigits(text, i);
+    bool digits = integerEnd > i;
+    i = integerEnd;
+    if (i < text.size() && text[i] == u'.') {
+        const qsizetype fractionEnd = skipDigits(text, i + 1);
+        digits = digits || fractionEnd > i + 1;
+        i = fractionEnd;
+    }
+    if (!digits) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+            ++i;
+        }
+        const qsizetype exponentEnd = skipDigits(text, i);
+        if (exponentEnd == i) {
+            return false;
+        }
+        i = exponentEnd;
+    }
+    return i == text.size();
 }
 
 // Hands out the items of a screen file one after another: blanks and line ends before an
@@ -89,17 +129,17 @@ public:
 
     static double numberOf(const QString& text)
     {
-        // Decimal numbers as the writer writes them, and the forms a hand-edited file may hold:
-        // a sign, ".5" as well as "0.5", an exponent.
-        static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-        if (!pattern.match(text).hasMatch()) {
+        if (!isDecimalItem(text)) {
             throw ReadFailure{ErrTypeMismatch};
         }
-        const double value = text.toDouble();
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        // A number too large for a double fails the conversion with an infinity; one too
+        // small for it reads as 0.
         if (!std::isfinite(value)) {
             throw ReadFailure{ErrOverflow};
         }
-        return value;
+        return ok ? value : 0;
     }
 
     template <typename T> T whole(std::optional<T> (*convert)(double))
@@ -277,6 +317,10 @@ ScreenFileReadResult ScreenFile::parse(const QByteArray& bytes)
                 }
                 result.content.locations.push_back(readLocation(in, *tag));
             } else if (*tag == u'T') {
+                // The screen counts its labels in 16 bits: a file with more could not be saved.
+                if (static_cast<int>(result.content.labels.size()) >= kMaxScreenLabels) {
+                    throw ReadFailure{ErrOverflow};
+                }
                 result.content.labels.push_back(readLabel(in));
             }
             // Any other item is passed over; the next item is read as a tag.

@@ -231,6 +231,48 @@ TEST(ScreenFileTest, HoldsAtMost512Locations)
                        "During opening vsn file C:\\s\\big.vsn"));
 }
 
+TEST(ScreenFileTest, HoldsAtMostTheLabelsItsCounterCounts)
+{
+    // The label counter is a 16-bit number: 32767 labels, and no more.
+    QByteArray bytes = "0\r\n";
+    const QByteArray label = "\"T\",\"x\",1,2,\"Arial\",8,#FALSE#,#FALSE#,0\r\n";
+    for (int j = 1; j <= kMaxScreenLabels; ++j) {
+        bytes += label;
+    }
+    const ScreenFileReadResult full = ScreenFile::parse(bytes);
+    ASSERT_TRUE(full.ok()) << full.error;
+    EXPECT_EQ(full.content.labels.size(), size_t(32767));
+
+    bytes += label;
+    const ScreenFileReadResult over = ScreenFile::parse(bytes);
+    EXPECT_EQ(over.error, ErrOverflow);
+}
+
+TEST(ScreenFileTest, ALongRunOfDigitsIsJudgedInOnePass)
+{
+    // An item of a million digits: with a letter after them it is no number, without one it
+    // is too large for any field. Either is refused at once (the benchmark screen_file_bench
+    // prints how long it takes).
+    const QByteArray digits(1000000, '7');
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        int error;
+    } cases[] = {
+        {"a colour of digits and a letter", digits + "a\r\n", ErrTypeMismatch},
+        {"a colour of digits", digits + "\r\n", ErrOverflow},
+        {"a position of digits and a letter", crlf({"0", "\"T\",\"x\"," + digits + "x,2,\"A\",8,#FALSE#,#FALSE#,0"}),
+            ErrTypeMismatch},
+        {"a position of digits", crlf({"0", "\"T\",\"x\"," + digits + ",2,\"A\",8,#FALSE#,#FALSE#,0"}), ErrOverflow},
+        {"a fraction of digits and a letter", "0." + digits + "e\r\n", ErrTypeMismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScreenFile::parse(c.bytes).error, c.error);
+    }
+}
+
 TEST(ScreenFileTest, BadFilesFailWithTheirErrorNumber)
 {
     const QByteArray label = "\"T\",\"x\",1,2,\"Arial\",8,#FALSE#,#FALSE#,";
