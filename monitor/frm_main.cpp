@@ -694,6 +694,7 @@ void frm_Main::writeValueFromScreen(int16_t Index)
     }
     frm_WriteValue& prompt = *m_writeValue;
     prompt.showRegisters = [this, Index](double NumReg_frm) { showRegisterPrompt(Index, NumReg_frm); };
+    m_registerCountRefused = false;
     prompt.setWindowTitle(
         QStringLiteral("Write value to : ") + location.Alias + QStringLiteral(" [") + location.Address.text() + u']');
     const QString shown = valueText(Index);
@@ -722,6 +723,10 @@ void frm_Main::writeValueFromScreen(int16_t Index)
             const ModbusRegisterRows rows{
                 m_multipleReg->rowCount(), m_multipleReg->chosenFormat(), m_multipleReg->values()};
             ValueWrite(*m_engine).writeRegisters(Index, rows);
+        } else if (!m_registerCountRefused) {
+            m_prompts.message(QStringLiteral("Multiple Write: press \"Values\" and enter the register values before "
+                                             "\"Write Ok\". Nothing was written."),
+                MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
         }
         return;
     }
@@ -746,8 +751,10 @@ void frm_Main::showRegisterPrompt(int16_t Index, double NumReg_frm)
         m_prompts.message(
             QStringLiteral("A write of several registers takes at most %1 registers.").arg(frm_multiple_reg::kMaxRows),
             MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
+        m_registerCountRefused = true;
         return;
     }
+    m_registerCountRefused = false;
     QStringList aliases;
     for (int i = 0; i < rows; ++i) {
         const int at = Index + i;
