@@ -149,7 +149,10 @@ void OptionsApply::loadFiles()
     m_idFile.ReadIDItems(projectIds.isEmpty() ? m_options.txt_OrlexIDDef : projectIds);
 
     if (m_view.MaxId() == 0) {
-        m_view.InitForm();
+        // A screen of text labels only is still a screen: it keeps its colour and its file.
+        if (m_view.NumTextLabels() == 0) {
+            m_view.InitForm();
+        }
         m_view.InitLocations();
     }
     // Also with a screen loaded, so that the menus always follow the applied protocol.

@@ -160,6 +160,7 @@ public:
     int16_t MicroType() const override { return m_main.MicroType; }
     void setMicroType(int16_t microType) override { m_main.MicroType = microType; }
     int16_t MaxId() const override { return m_main.m_table.MaxId; }
+    int16_t NumTextLabels() const override { return m_main.screenLayout().NumTextLabels(); }
     void InitForm() override { m_main.InitForm(); }
     void InitLocations() override { m_main.InitLocations(); }
     QString firstProjectFile(const QString& categoryKey) const override
@@ -489,6 +490,8 @@ void frm_Main::InitForm()
     setBackColor(static_cast<uint32_t>(kDefaultScreenColour));
     setPanelText(2, QStringLiteral("Locations : ") + QString::number(m_table.MaxId));
     setPanelText(4, QStringLiteral("Communication Stopped"));
+    // The location last read belongs to the screen that is gone.
+    setPanelText(5, QString());
     applyMenuStates(MenuMoment::FormInitialised);
     CurrentVarnicFile.clear();
     ShowTitle();

@@ -30,6 +30,7 @@ public:
     int16_t MicroType() const override { return microType; }
     void setMicroType(int16_t value) override { microType = value; }
     int16_t MaxId() const override { return 0; }
+    int16_t NumTextLabels() const override { return 0; }
     void InitForm() override {}
     void InitLocations() override {}
     QString firstProjectFile(const QString&) const override { return {}; }

@@ -307,6 +307,12 @@ TEST_F(OptionsApplyTest, InitialisesTheWindowOnlyWithoutAScreen)
     mainWindow.maxId = 4;
     apply.cmd_OptionsOk_Click();
     EXPECT_TRUE(mainWindow.calls.isEmpty());
+
+    // Text labels without a location: the screen (its colour, its file) stays.
+    mainWindow.maxId = 0;
+    mainWindow.numTextLabels = 2;
+    apply.cmd_OptionsOk_Click();
+    EXPECT_EQ(mainWindow.calls, (QStringList{QStringLiteral("InitLocations")}));
 }
 
 TEST_F(OptionsApplyTest, MenusFollowTheProtocolOnEveryApply)
