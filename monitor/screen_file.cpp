@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -380,6 +381,17 @@ QString ScreenFile::proposedSaveName(const QString& lastDialogName)
         return lastDialogName.left(lastDialogName.size() - 4) + QStringLiteral(".vsn");
     }
     return lastDialogName;
+}
+
+QString ScreenFile::withScreenExtension(const QString& path)
+{
+    // The file name is what follows the last separator, Windows or Linux.
+    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const QString name = path.mid(separator + 1);
+    if (name.isEmpty() || name.contains(u'.')) {
+        return path;
+    }
+    return path + u'.' + kScreenExtension;
 }
 
 QString ScreenFile::defaultIdFile(int protocolKind)

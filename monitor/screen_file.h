@@ -91,10 +91,13 @@ public:
     // The file name the Save-as dialog proposes when the screen has no file: a name longer than
     // 4 characters whose last 4 are not ".vsn" (any case) gets them replaced by ".vsn".
     static QString proposedSaveName(const QString& lastDialogName);
+    // The path a save takes: a file name without an extension gets ".vsn"; any other is kept.
+    static QString withScreenExtension(const QString& path);
     // The default ID description file for a protocol kind.
     static QString defaultIdFile(int protocolKind);
 };
 
+inline const QString kScreenExtension = QStringLiteral("vsn");
 inline const QString kScreenFileFilter = QStringLiteral("Windows Varnic Screens (*.vsn)|*.vsn");
 inline const QString kSaveChangesQuestion = QStringLiteral("The screen was changed. Do you want to save the changes?");
 

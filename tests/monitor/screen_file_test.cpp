@@ -355,6 +355,26 @@ TEST(ScreenFileTest, ProposesAVsnNameForSaveAs)
     }
 }
 
+TEST(ScreenFileTest, ASavedNameWithoutExtensionGetsTheScreenOne)
+{
+    const struct
+    {
+        const char* chosen;
+        const char* saved;
+    } cases[] = {
+        {"/home/u/boiler", "/home/u/boiler.vsn"},
+        {"C:\\s\\boiler", "C:\\s\\boiler.vsn"},
+        {"/home/u.d/boiler", "/home/u.d/boiler.vsn"},
+        {"/home/u/boiler.vsn", "/home/u/boiler.vsn"},
+        {"/home/u/boiler.txt", "/home/u/boiler.txt"},
+        {"/home/u/", "/home/u/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(ScreenFile::withScreenExtension(QString::fromLatin1(c.chosen)), QString::fromLatin1(c.saved));
+    }
+}
+
 TEST(ScreenFileTest, DamagedFilesGiveAnErrorNumberOrContentThatSavesAndReadsBackTheSame)
 {
     const QStringList fixtures{QStringLiteral("screen_sample.vsn"), QStringLiteral("screen_golden.vsn")};
