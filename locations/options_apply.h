@@ -57,7 +57,7 @@ public:
     {
         Applied,
         // The free port number is outside 1 to 16: the box was shown, ComPortNumber is "16" and
-        // only the baud rate was stored.
+        // nothing was stored.
         PortRejected,
     };
 

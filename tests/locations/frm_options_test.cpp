@@ -277,6 +277,20 @@ TEST_F(FrmOptionsTest, CancelPutsBackTheOptionsOfTheOpening)
     }
 }
 
+TEST_F(FrmOptionsTest, ARefusedPortThenCancelLeavesTheStoreAsItWas)
+{
+    window.show();
+    member(QStringLiteral("opt_Baudrate"), 5)->click();
+    member(QStringLiteral("opt_CommPort"), 4)->click();
+    window.ComPortNumber->setText(QStringLiteral("17"));
+    button(QStringLiteral("cmd_OptionsOk"))->click();
+    EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Choose a port between 1 and 16"));
+    EXPECT_FALSE(window.isHidden());
+    button(QStringLiteral("cmd_OptionsCancel"))->click();
+    // The next start reads the baud rate of the opening, as the live options hold it.
+    EXPECT_EQ(settings.size(), 0);
+}
+
 TEST_F(FrmOptionsTest, EnterPressesNoButton)
 {
     window.show();
