@@ -302,7 +302,14 @@ bool LocationSettings::cmd_Ok_Click(LocationEntries& e)
     m_view.markScreenChanged();
     r.Address = withoutQuotes(e.txt_Address);
     const uint8_t itemClass = e.cmbClass.isEmpty() ? 0 : toByte(leadingNumber(e.cmbClass)).value_or(0);
-    r.Class = e.optSpecification == 1 && itemClass == 0 ? 1 : itemClass;
+    // A class location whose class the list does not offer (class 7 from a file) shows no
+    // selection; it keeps its class unless another is chosen.
+    const bool unlisted = r.Specification != kSpecMemory && (r.Class < 1 || r.Class > kLastClassItem);
+    if (e.optSpecification != 1 || itemClass != 0) {
+        r.Class = itemClass;
+    } else if (!unlisted) {
+        r.Class = 1;
+    }
     if (e.opt_StorageType >= 0) {
         r.StorageType = e.opt_StorageType;
     }

@@ -234,6 +234,34 @@ TEST_F(LocationSettingsTest, ClassOfAClassLocationWithoutClassItemIsOne)
     EXPECT_EQ(table[5].Class, 4);
 }
 
+TEST_F(LocationSettingsTest, AClassTheListDoesNotOfferIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int32_t specification; // of the record before OK
+        uint8_t recordClass;
+        const char* chosen; // the class item, "" when none is selected
+        uint8_t stored;
+    } cases[] = {
+        {"class 7 from a file", 1, 7, "", 7},
+        {"class 0 from a file", 1, 0, "", 0},
+        {"class 7, another class chosen", 1, 7, "4", 4},
+        {"a listed class left unselected", 1, 3, "", 1},
+        {"a memory location made a class location", 0, 0, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table[5].Specification = c.specification;
+        table[5].Class = c.recordClass;
+        LocationEntries e = plainEntries();
+        e.optSpecification = 1;
+        e.cmbClass = QString::fromLatin1(c.chosen);
+        ASSERT_TRUE(logic.cmd_Ok_Click(e));
+        EXPECT_EQ(table[5].Class, c.stored);
+    }
+}
+
 TEST_F(LocationSettingsTest, SpreadsheetColumnIsZeroWithoutSpreadsheet)
 {
     LocationEntries e = plainEntries();
