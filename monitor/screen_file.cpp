@@ -274,6 +274,36 @@ QString locationLine(const ScreenLocation& loc)
     return items.join(u',');
 }
 
+// The register groups as the file holds them: a head's count ends at the first location after
+// it that is not one of its members, so it never takes in a location of its own (a count that
+// runs past the last location is kept: polling ends a group at the screen's end), and a member
+// that no group reaches is an ordinary location.
+std::vector<ScreenLocation> withClosedGroups(const std::vector<ScreenLocation>& locations)
+{
+    std::vector<ScreenLocation> saved = locations;
+    int reach = 0; // members the current group still takes in
+    for (size_t i = 0; i < saved.size(); ++i) {
+        LocationRecord& r = saved[i].record;
+        if (r.CoveredByPrevious && reach > 0) {
+            --reach;
+            continue;
+        }
+        r.CoveredByPrevious = false;
+        reach = 0;
+        if (r.NumReg > 1) {
+            int count = 1;
+            while (count < r.NumReg && i + count < saved.size() && saved[i + count].record.CoveredByPrevious) {
+                ++count;
+            }
+            if (count < r.NumReg && i + count < saved.size()) {
+                r.NumReg = static_cast<int16_t>(count);
+            }
+            reach = r.NumReg - 1;
+        }
+    }
+    return saved;
+}
+
 QString labelLine(const ScreenLabel& label)
 {
     return QStringList{quoted(QStringLiteral("T")), quoted(label.caption), floatItem(label.top), floatItem(label.left),
@@ -337,7 +367,7 @@ QByteArray ScreenFile::serialize(const ScreenFileContent& content)
     QStringList lines;
     lines.reserve(1 + static_cast<qsizetype>(content.locations.size()) + static_cast<qsizetype>(content.labels.size()));
     lines << QString::number(content.screenColour);
-    for (const ScreenLocation& loc : content.locations) {
+    for (const ScreenLocation& loc : withClosedGroups(content.locations)) {
         lines << locationLine(loc);
     }
     for (const ScreenLabel& label : content.labels) {

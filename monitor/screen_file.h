@@ -73,7 +73,8 @@ public:
     static ScreenFileReadResult read(const QString& path);
     static ScreenFileReadResult parse(const QByteArray& bytes);
 
-    // The bytes of a screen file, one line per record, CR LF line ends.
+    // The bytes of a screen file, one line per record, CR LF line ends. A register group's count
+    // is written only as far as its members reach.
     static QByteArray serialize(const ScreenFileContent& content);
     // Writes the file whole or not at all (a failed write leaves the old file as it was);
     // returns 0 or a run-time error number.

@@ -522,6 +522,51 @@ TEST_F(LocationSettingsTest, DeleteAsksThenHidesTheLocation)
     }
 }
 
+TEST_F(LocationSettingsTest, DeletingAGroupMemberEndsTheGroupBeforeIt)
+{
+    const struct
+    {
+        const char* name;
+        int deleted;
+        int16_t headCount; // the head's NumReg after the delete
+        bool headCyan;
+    } cases[] = {
+        {"the third of five", 10, 2, true},
+        {"the second of five", 9, 1, false},
+        {"the last of five", 12, 4, true},
+    };
+    table.MaxId = 13;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.colours.clear();
+        table[8].NumReg = 5;
+        table[8].CoveredByPrevious = false;
+        for (int i = 9; i <= 12; ++i) {
+            table[i].CoveredByPrevious = true;
+        }
+        table[13].CoveredByPrevious = false; // an ordinary location after the group
+        table.SelectedLocation = static_cast<int16_t>(c.deleted);
+        prompts.answer(MsgAnswer::Yes);
+        ASSERT_TRUE(logic.cmdDeleteLocation_Click());
+
+        EXPECT_EQ(table[8].NumReg, c.headCount);
+        EXPECT_EQ(view.colours.value(8, kRegisterGroupColour), c.headCyan ? kRegisterGroupColour : kSystemWindowColour);
+        for (int i = 9; i < c.deleted; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(table[i].CoveredByPrevious); // still in the group
+            EXPECT_FALSE(view.colours.contains(i));
+        }
+        EXPECT_FALSE(table[c.deleted].CoveredByPrevious);
+        for (int i = c.deleted + 1; i <= 12; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FALSE(table[i].CoveredByPrevious); // polled on its own again
+            EXPECT_EQ(view.colours.value(i), kSystemWindowColour);
+        }
+        EXPECT_FALSE(view.colours.contains(13));
+        table.LocationCount = 13;
+    }
+}
+
 TEST_F(LocationSettingsTest, DeletingAGroupHeadLetsItsMembersBePolledAgain)
 {
     table.SelectedLocation = 8;

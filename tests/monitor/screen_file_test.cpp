@@ -137,6 +137,38 @@ TEST(ScreenFileTest, WritesEachRecordKindWithItsItemCount)
     EXPECT_EQ(lines[5], "");
 }
 
+TEST(ScreenFileTest, ARegisterGroupIsWrittenAsFarAsItsMembersReach)
+{
+    const struct
+    {
+        const char* name;
+        int16_t numReg;
+        bool covered;
+        const char* written; // the last two items of the "M" record
+    } cases[] = {
+        {"a head of 3 with one member left", 3, false, "2,#FALSE#"},
+        {"its member", 1, true, "1,#TRUE#"},
+        {"an ordinary location after it", 1, false, "1,#FALSE#"},
+        {"a member without a head before it", 1, true, "1,#FALSE#"},
+        {"a head of 4 at the end of the screen", 4, false, "4,#FALSE#"},
+        {"its member", 1, true, "1,#TRUE#"},
+    };
+    ScreenFileContent content;
+    for (const auto& c : cases) {
+        LocationRecord r;
+        r.NumReg = c.numReg;
+        r.CoveredByPrevious = c.covered;
+        content.locations.push_back({QStringLiteral("M"), r, 1, 2, 3, 4});
+    }
+    const QList<QByteArray> lines = ScreenFile::serialize(content).split('\n');
+    ASSERT_EQ(lines.size(), 8);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(lines[static_cast<qsizetype>(i) + 1].endsWith(QByteArray(",") + cases[i].written + "\r"))
+            << lines[static_cast<qsizetype>(i) + 1].toStdString();
+    }
+}
+
 TEST(ScreenFileTest, DoubleQuoteInATextIsWrittenAsABlankAndReadsBack)
 {
     ScreenFileContent content;
