@@ -195,6 +195,9 @@ void OrlexDriver::Kerru3_Protocol()
     }
     const std::optional<QByteArray> frame = OrlexFrame::seal(head);
     if (frame && e.Comm().isOpen()) {
+        // Bytes left from an earlier exchange (a late reply, noise) must not become the start
+        // of this reply.
+        e.Comm().flushInput();
         e.Comm().write(*frame);
     }
     e.tmr_MsgTimeout().setInterval(e.options().sld_MsgTimeout * 1000);
