@@ -55,6 +55,12 @@ ValueReading replyReading(const LocationRecord& location, const QByteArray& rMsg
     return reading;
 }
 
+// The memory address after `address` (4 hexadecimal digits), where a word's high byte lies.
+QString nextAddress(const QString& address)
+{
+    return hexField((address.toUInt(nullptr, 16) + 1) & 0xFFFF, 4);
+}
+
 // The data field of a class write: the byte in the half its SelectByte names, or the word.
 QString classWriteData(const LocationRecord& location, const QString& value)
 {
@@ -167,7 +173,12 @@ void OrlexDriver::Kerru3_Protocol()
         // A continuous memory write sends the location's own value, a word as two byte frames
         // (the high byte from the acknowledge of the low one).
         SendSecondByte = false;
-        const std::optional<QByteArray> written = memoryWriteHead(location, hexField(location.Value, 2));
+        // Both pages of a word are checked before anything goes out: a word is written whole
+        // or not at all.
+        std::optional<QByteArray> written = memoryWriteHead(location, hexField(location.Value, 2));
+        if (isMemoryWord(location) && !highBytePageWritable(location)) {
+            written.reset();
+        }
         if (!written) {
             refuseProtectedWrite();
             // Nothing was sent: polling goes on with the next location.
@@ -300,7 +311,7 @@ std::optional<QByteArray> OrlexDriver::memoryWriteHead(const LocationRecord& loc
     QString address = location.Address.text();
     QString value = valueByte;
     if (ChangeVariableToSecondByteValues) {
-        address = hexField((address.toUInt(nullptr, 16) + 1) & 0xFFFF, 4);
+        address = nextAddress(address);
         value = SecondByteValue;
     }
     const std::optional<uint16_t> code = pageWriteCodeFor(address.left(2));
@@ -309,6 +320,11 @@ std::optional<QByteArray> OrlexDriver::memoryWriteHead(const LocationRecord& loc
     }
     return QByteArray(1, kOrlexFrameStart) + static_cast<char>(kMemoryWrite) + location.Slave.toLatin1() +
         hexField(*code, 4).toLatin1() + address.right(2).toLatin1() + rightText(value, 2).toLatin1();
+}
+
+bool OrlexDriver::highBytePageWritable(const LocationRecord& location) const
+{
+    return pageWriteCodeFor(nextAddress(location.Address.text()).left(2)).has_value();
 }
 
 void OrlexDriver::refuseProtectedWrite()
@@ -340,6 +356,11 @@ void OrlexDriver::BuildKerru3WriteMessage(int16_t& Index, QString& Myvalue)
     if (location.Specification == kSpecMemory) {
         Myvalue = rightText(Myvalue, 2);
         head = memoryWriteHead(location, Myvalue);
+        // The first frame of a word: the high byte's page is checked too, so a word is written
+        // whole or not at all.
+        if (!ChangeVariableToSecondByteValues && SendSecondByte && !highBytePageWritable(location)) {
+            head.reset();
+        }
     } else {
         head = QByteArray(1, kOrlexFrameStart) + static_cast<char>((location.Class + kTypeWrite) & 0xFF) +
             location.Slave.toLatin1() + location.Address.text().toLatin1() +
@@ -359,4 +380,8 @@ void OrlexDriver::BuildKerru3WriteMessage(int16_t& Index, QString& Myvalue)
     e.Comm_Timer().setEnabled(true);
     e.CommActive = true;
     e.MsgPointer = Index;
+    if (!head) {
+        // Nothing was sent, so no acknowledge comes: polling goes on at once.
+        e.endExchange();
+    }
 }
