@@ -110,9 +110,11 @@ void ValueWrite::writeValue(int16_t Index, const QString& text)
     driver->writeValue(Index, text);
     // A driver that refused the write ended the exchange at once: nothing was written. The
     // Orlex bus sends a memory word's low byte first and the high byte after, so the whole
-    // word is kept here too (a continuous write sends Value on every cycle).
+    // word is kept here too (a continuous write sends Value on every cycle, from now on).
     if (!e.message_received) {
-        e.table()[Index].Value = writtenValue(text);
+        LocationRecord& location = e.table()[Index];
+        location.Value = writtenValue(text);
+        location.writtenFromScreen = true;
     }
 }
 
@@ -126,4 +128,10 @@ void ValueWrite::writeRegisters(int16_t Index, const ModbusRegisterRows& rows)
     prepare();
     e.message_received = false;
     driver->writeRegisters(Index, rows);
+    if (!e.message_received) {
+        // Every location the rows reached was written from the screen.
+        for (int k = 0; k < rows.NumReg_frm && LocationTable::validIndex(Index + k); ++k) {
+            e.table()[Index + k].writtenFromScreen = true;
+        }
+    }
 }

@@ -162,7 +162,9 @@ void OrlexDriver::Kerru3_Protocol()
     const bool memory = location.Specification == kSpecMemory;
     e.log().appendTab(index);
 
-    const bool continuous = (location.ScanControl & kContinuousWrite) != 0;
+    // A continuous-write location writes its Value on every cycle only once a value was written
+    // to it from the screen; before that its Value is no value anyone chose, and it is read.
+    const bool continuous = (location.ScanControl & kContinuousWrite) != 0 && location.writtenFromScreen;
     e.write_message = continuous;
     if (!e.beginRequest(index)) {
         return;

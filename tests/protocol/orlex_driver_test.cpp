@@ -123,6 +123,7 @@ TEST_F(OrlexDriverTest, ScanControlOneIsSkippedAndThreeIsWrittenEveryCycle)
     addClass(1, QStringLiteral("A"), 1, QStringLiteral("0001")).ScanControl = 1;
     LocationRecord& b = addClass(2, QStringLiteral("B"), 1, QStringLiteral("0002"));
     b.ScanControl = 3;
+    b.writtenFromScreen = true;
     b.Value = 0x1234;
     start();
 
@@ -593,6 +594,7 @@ TEST_F(OrlexDriverTest, AContinuousMemoryWordWritesItsOwnValueInTwoFrames)
 {
     LocationRecord& w = addMemory(1, QStringLiteral("W"), QStringLiteral("F1A0"), 3);
     w.ScanControl = 2;
+    w.writtenFromScreen = true;
     w.Value = 0x1234;
     start();
     EXPECT_EQ(poll(), frame(0x87, "04321A034"));
@@ -609,6 +611,7 @@ TEST_F(OrlexDriverTest, AFrameThatComesWhenNoRequestIsOutstandingIsDropped)
 {
     LocationRecord& w = addMemory(1, QStringLiteral("W"), QStringLiteral("F1A0"), 3);
     w.ScanControl = 2;
+    w.writtenFromScreen = true;
     w.Value = 0x1234;
     start();
     EXPECT_EQ(poll(), frame(0x87, "04321A034"));
@@ -631,6 +634,7 @@ TEST_F(OrlexDriverTest, AContinuousClassWritePlacesItsByteAsASingleWriteDoes)
 {
     LocationRecord& c = addClass(1, QStringLiteral("C"), 1, QStringLiteral("0001"), 0);
     c.ScanControl = 2;
+    c.writtenFromScreen = true;
     c.Value = 0x12;
     start();
     EXPECT_EQ(poll(), frame(0x81, "000011200"));
@@ -638,7 +642,9 @@ TEST_F(OrlexDriverTest, AContinuousClassWritePlacesItsByteAsASingleWriteDoes)
 
 TEST_F(OrlexDriverTest, AContinuousWriteToAProtectedPageIsRefusedAndPollingGoesOn)
 {
-    addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1).ScanControl = 2;
+    LocationRecord& protectedByte = addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1);
+    protectedByte.ScanControl = 2;
+    protectedByte.writtenFromScreen = true;
     addClass(2, QStringLiteral("C"), 1, QStringLiteral("0002"));
     start();
     EXPECT_EQ(poll(), QByteArray());
@@ -648,7 +654,9 @@ TEST_F(OrlexDriverTest, AContinuousWriteToAProtectedPageIsRefusedAndPollingGoesO
 
 TEST_F(OrlexDriverTest, AContinuousProtectedWriteComingRoundWhileItsBoxIsOpenShowsNoSecondBox)
 {
-    addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1).ScanControl = 2;
+    LocationRecord& protectedByte = addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1);
+    protectedByte.ScanControl = 2;
+    protectedByte.writtenFromScreen = true;
     start();
     // While the box is open, polling comes round to the same location again.
     prompts.whileNextMessageOpen([this] {

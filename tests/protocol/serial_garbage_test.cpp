@@ -331,8 +331,10 @@ public:
         // Continuous writes: a class word, and a memory word sent as two byte frames.
         addClass(6, 1, "0030", 2, 3, 1).ScanControl = 2;
         m_rig.table[6].Value = 0x0055;
+        m_rig.table[6].writtenFromScreen = true;
         addMemory(7, "F1A4", 3, 1);
         m_rig.table[7].ScanControl = 2;
+        m_rig.table[7].writtenFromScreen = true;
         m_rig.table[7].Value = 0x1234;
         m_settings.setValue(QStringLiteral("PageWriteCodes"), QStringLiteral("F1"), QStringLiteral("4321"));
         m_texts = validTexts(rig, *this, 2);
@@ -427,6 +429,7 @@ public:
         // A continuous write of one register.
         LocationRecord& written = addModbusLocation(rig.table, rig.view, 6, "&H06", "0040");
         written.ScanControl = 2;
+        written.writtenFromScreen = true;
         written.Value = 0x0055;
         m_texts = validTexts(rig, *this, 2);
     }
