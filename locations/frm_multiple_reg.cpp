@@ -22,6 +22,11 @@ constexpr int kFirstRowTop = 1800;
 constexpr int kRowStep = 400;
 constexpr int kBoxWidth = 1695;
 constexpr int kBoxHeight = 315;
+// "Store values" beside the format frame.
+constexpr int kStoreLeft = 4000;
+constexpr int kStoreWidth = 1500;
+// The window reaches past its rightmost control by the margin the rows keep on the left.
+constexpr int kWindowWidth = std::max(kValueLeft + kBoxWidth, kStoreLeft + kStoreWidth) + kNameLeft;
 
 void placeTwips(QWidget* widget, int left, int top, int width, int height)
 {
@@ -50,7 +55,7 @@ frm_multiple_reg::frm_multiple_reg(double count, const QStringList& aliases, QWi
     Option_multiplereg[1]->setChecked(true);
 
     Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("Store values"));
-    placeTwips(Command1, 4000, 360, 1500, 495);
+    placeTwips(Command1, kStoreLeft, 360, kStoreWidth, 495);
     connect(Command1, &QPushButton::clicked, this, &frm_multiple_reg::Command1_Click);
 
     auto* nameTemplate = makeControl<QLineEdit>(this, indexedName(QStringLiteral("Space"), 0));
@@ -93,8 +98,7 @@ void frm_multiple_reg::setRows(double count, const QStringList& aliases)
     for (int i = 1; i <= rows; ++i) {
         Space[static_cast<size_t>(i)]->setText(aliases.value(i - 1));
     }
-    resize(twipsToPixels(kValueLeft + kBoxWidth + kNameLeft),
-        twipsToPixels(kFirstRowTop + std::max(rows, 1) * kRowStep + kNameLeft));
+    resize(twipsToPixels(kWindowWidth), twipsToPixels(kFirstRowTop + std::max(rows, 1) * kRowStep + kNameLeft));
 }
 
 void frm_multiple_reg::Command1_Click()

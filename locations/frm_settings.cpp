@@ -217,7 +217,7 @@ void frm_Settings::Form_Load()
 {
     txt_BitAddress->setEnabled(false);
     frm_BitAddress->setEnabled(false);
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= kLastClassItem; ++i) {
         cmbClass->addItem(QString::number(i));
     }
     cmbClass->setCurrentIndex(-1);
@@ -362,7 +362,7 @@ void frm_Settings::setAddressText(const QString& text)
 void frm_Settings::selectClass(int itemClass)
 {
     // The class list holds 1 to 6; an item without a class (0) or another class selects none,
-    // and OK then stores class 1.
+    // and OK then keeps the location's class (a memory location made a class location gets 1).
     cmbClass->setCurrentIndex(itemClass >= 1 && itemClass <= cmbClass->count() ? itemClass - 1 : -1);
 }
 

@@ -302,7 +302,14 @@ bool LocationSettings::cmd_Ok_Click(LocationEntries& e)
     m_view.markScreenChanged();
     r.Address = withoutQuotes(e.txt_Address);
     const uint8_t itemClass = e.cmbClass.isEmpty() ? 0 : toByte(leadingNumber(e.cmbClass)).value_or(0);
-    r.Class = e.optSpecification == 1 && itemClass == 0 ? 1 : itemClass;
+    // A class location whose class the list does not offer (class 7 from a file) shows no
+    // selection; it keeps its class unless another is chosen.
+    const bool unlisted = r.Specification != kSpecMemory && (r.Class < 1 || r.Class > kLastClassItem);
+    if (e.optSpecification != 1 || itemClass != 0) {
+        r.Class = itemClass;
+    } else if (!unlisted) {
+        r.Class = 1;
+    }
     if (e.opt_StorageType >= 0) {
         r.StorageType = e.opt_StorageType;
     }
@@ -388,17 +395,33 @@ bool LocationSettings::cmdDeleteLocation_Click()
     m_table.LocationCount = static_cast<int16_t>(m_table.LocationCount - 1);
     m_view.setPanelText(2, QStringLiteral("Locations : ") + QString::number(m_table.LocationCount));
 
-    // The members of a deleted group head would never be read again: they are polled on
-    // their own from now on.
-    const LocationRecord& head = m_table[sel];
-    const int members = head.NumReg > 1 ? groupSize(sel, head.NumReg, m_table.MaxId) : 0;
-    for (int i = 1; i < members; ++i) {
-        LocationRecord& member = m_table[sel + i];
+    // A deleted member ends its group before it: the head counts the members that remain in
+    // one run, and those after it are polled on their own again. The members of a deleted
+    // head are polled on their own too. Otherwise the registers after the gap would be shown
+    // in the wrong locations, and the screen file would keep a count that covers them.
+    LocationRecord& deleted = m_table[sel];
+    int head = sel;
+    if (deleted.CoveredByPrevious) {
+        while (head > 1 && m_table[head].CoveredByPrevious) {
+            --head;
+        }
+        deleted.CoveredByPrevious = false;
+    }
+    LocationRecord& headRecord = m_table[head];
+    const int members = headRecord.NumReg > 1 ? groupSize(head, headRecord.NumReg, m_table.MaxId) : 0;
+    if (head != sel && sel < head + members) {
+        headRecord.NumReg = static_cast<int16_t>(sel - head);
+        if (headRecord.NumReg == 1) {
+            m_view.setLocationColour(head, kSystemWindowColour);
+        }
+    }
+    for (int i = sel + 1; i < head + members; ++i) {
+        LocationRecord& member = m_table[i];
         if (!member.CoveredByPrevious) {
             break;
         }
         member.CoveredByPrevious = false;
-        m_view.setLocationColour(sel + i, kSystemWindowColour);
+        m_view.setLocationColour(i, kSystemWindowColour);
     }
     return true;
 }

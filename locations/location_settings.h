@@ -142,6 +142,9 @@ private:
     LocationSettingsView& m_view;
 };
 
+// The class list offers the classes 1 to 6.
+inline constexpr int kLastClassItem = 6;
+
 inline const QString kSelectFunctionCode = QStringLiteral("Select Function Code");
 inline const QString kDeleteLocationQuestion =
     QStringLiteral("Are you sure you want to delete the selected location ?");

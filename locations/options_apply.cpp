@@ -70,7 +70,16 @@ OptionsApply::Result OptionsApply::storeAndApply()
 {
     Options& o = m_options;
 
-    // Baud rate. It is stored before the port check, so a rejected port keeps it.
+    // The free port number is checked before anything is stored: a refused number stores
+    // nothing, so a Cancel after the box leaves the store as it was.
+    const double n = leadingNumber(o.ComPortNumber);
+    if (o.opt_CommPort == 4 && !(n >= kLowestPort && n <= kHighestPort)) {
+        m_prompts.message(QStringLiteral("Choose a port between 1 and 16"), MsgButtons::Ok, MsgIcon::Critical,
+            QStringLiteral("COM port Error"));
+        o.ComPortNumber = QStringLiteral("16");
+        return Result::PortRejected;
+    }
+
     if (inRange(o.opt_Baudrate, 0, 5)) {
         SettingKeys::Baudrate.write(m_settings, numberText(o.opt_Baudrate));
     }
@@ -80,13 +89,6 @@ OptionsApply::Result OptionsApply::storeAndApply()
         o.ComPortNumber = wholeText(o.opt_CommPort + 1);
         SettingKeys::Commport.write(m_settings, o.ComPortNumber);
     } else if (o.opt_CommPort == 4) {
-        const double n = leadingNumber(o.ComPortNumber);
-        if (!(n >= kLowestPort && n <= kHighestPort)) {
-            m_prompts.message(QStringLiteral("Choose a port between 1 and 16"), MsgButtons::Ok, MsgIcon::Critical,
-                QStringLiteral("COM port Error"));
-            o.ComPortNumber = QStringLiteral("16");
-            return Result::PortRejected;
-        }
         // A fraction is stored as typed ("5.5"); the port itself gets the rounded number below.
         SettingKeys::Commport.write(m_settings, shortestText(n));
     }
@@ -149,7 +151,10 @@ void OptionsApply::loadFiles()
     m_idFile.ReadIDItems(projectIds.isEmpty() ? m_options.txt_OrlexIDDef : projectIds);
 
     if (m_view.MaxId() == 0) {
-        m_view.InitForm();
+        // A screen of text labels only is still a screen: it keeps its colour and its file.
+        if (m_view.NumTextLabels() == 0) {
+            m_view.InitForm();
+        }
         m_view.InitLocations();
     }
     // Also with a screen loaded, so that the menus always follow the applied protocol.

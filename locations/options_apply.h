@@ -23,8 +23,10 @@ public:
     virtual ~OptionsApplyView() = default;
     virtual int16_t MicroType() const = 0;
     virtual void setMicroType(int16_t microType) = 0;
-    // The highest location index on the screen, 0 when no screen is loaded.
+    // The highest location index on the screen and the number of its text labels; a screen is
+    // loaded when either is above 0.
     virtual int16_t MaxId() const = 0;
+    virtual int16_t NumTextLabels() const = 0;
     virtual void InitForm() = 0;
     virtual void InitLocations() = 0;
     // The key (full path) of the first child of the project tree's category node `categoryKey`
@@ -55,7 +57,7 @@ public:
     {
         Applied,
         // The free port number is outside 1 to 16: the box was shown, ComPortNumber is "16" and
-        // only the baud rate was stored.
+        // nothing was stored.
         PortRejected,
     };
 
@@ -67,8 +69,9 @@ public:
     // Storing, the port check and the line settings, the status bar and the main port: the part
     // of the apply that comes before the Options window is hidden.
     Result storeAndApply();
-    // The memory map, the ID description file and, with no screen loaded, the window's and the
-    // location table's initial state; then the Tools menu: the part after the window is hidden.
+    // The memory map, the ID description file and, with no location on the screen, the location
+    // table's initial state and, when no label is there either, the window's; then the Tools
+    // menu: the part after the window is hidden.
     void loadFiles();
 
     // The presets of protocol `Index`: baud rate, parity, stop bits and a time-out of 3 seconds.

@@ -57,6 +57,10 @@ struct LocationRecord
     QString ModbusFunction = QStringLiteral("&H00");
     int16_t NumReg = 1;
     bool CoveredByPrevious = false;
+    // Not kept in the screen file: a value was written to this location from the screen since
+    // the screen was opened. Until then a continuous-write location is polled as a read, since
+    // its Value is only what the controller last showed (or 0).
+    bool writtenFromScreen = false;
 };
 
 // A memory location of Unsigned or Signed Word type, which the Orlex bus writes as two bytes.

@@ -160,6 +160,7 @@ public:
     int16_t MicroType() const override { return m_main.MicroType; }
     void setMicroType(int16_t microType) override { m_main.MicroType = microType; }
     int16_t MaxId() const override { return m_main.m_table.MaxId; }
+    int16_t NumTextLabels() const override { return m_main.screenLayout().NumTextLabels(); }
     void InitForm() override { m_main.InitForm(); }
     void InitLocations() override { m_main.InitLocations(); }
     QString firstProjectFile(const QString& categoryKey) const override
@@ -489,6 +490,8 @@ void frm_Main::InitForm()
     setBackColor(static_cast<uint32_t>(kDefaultScreenColour));
     setPanelText(2, QStringLiteral("Locations : ") + QString::number(m_table.MaxId));
     setPanelText(4, QStringLiteral("Communication Stopped"));
+    // The location last read belongs to the screen that is gone.
+    setPanelText(5, QString());
     applyMenuStates(MenuMoment::FormInitialised);
     CurrentVarnicFile.clear();
     ShowTitle();
@@ -694,6 +697,7 @@ void frm_Main::writeValueFromScreen(int16_t Index)
     }
     frm_WriteValue& prompt = *m_writeValue;
     prompt.showRegisters = [this, Index](double NumReg_frm) { showRegisterPrompt(Index, NumReg_frm); };
+    m_registerCountRefused = false;
     prompt.setWindowTitle(
         QStringLiteral("Write value to : ") + location.Alias + QStringLiteral(" [") + location.Address.text() + u']');
     const QString shown = valueText(Index);
@@ -722,6 +726,10 @@ void frm_Main::writeValueFromScreen(int16_t Index)
             const ModbusRegisterRows rows{
                 m_multipleReg->rowCount(), m_multipleReg->chosenFormat(), m_multipleReg->values()};
             ValueWrite(*m_engine).writeRegisters(Index, rows);
+        } else if (!m_registerCountRefused) {
+            m_prompts.message(QStringLiteral("Multiple Write: press \"Values\" and enter the register values before "
+                                             "\"Write Ok\". Nothing was written."),
+                MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
         }
         return;
     }
@@ -746,8 +754,10 @@ void frm_Main::showRegisterPrompt(int16_t Index, double NumReg_frm)
         m_prompts.message(
             QStringLiteral("A write of several registers takes at most %1 registers.").arg(frm_multiple_reg::kMaxRows),
             MsgButtons::Ok, MsgIcon::Exclamation, kWriteError);
+        m_registerCountRefused = true;
         return;
     }
+    m_registerCountRefused = false;
     QStringList aliases;
     for (int i = 0; i < rows; ++i) {
         const int at = Index + i;

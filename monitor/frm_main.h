@@ -481,4 +481,5 @@ private:
     QPointer<frm_WriteBitValue> m_writeBitValue;
     QPointer<frm_multiple_reg> m_multipleReg;
     bool m_writing = false;
+    bool m_registerCountRefused = false; // this write's Values press was refused with a message
 };

@@ -266,11 +266,14 @@ bool frm_Main::M_filesave_Click(int Index)
         CurrentVarnicFile.isEmpty() ? ScreenFile::proposedSaveName(VsnCmnDlg.fileName) : CurrentVarnicFile;
     VsnCmnDlg.filter = kScreenFileFilter;
     VsnCmnDlg.flags = kDlgOverwritePrompt | kDlgHideReadOnly;
-    VsnCmnDlg.defaultExt.clear(); // a name typed without an extension is saved as typed
+    // A name typed without an extension is a screen file all the same: it gets ".vsn", so it
+    // opens as a screen and the project takes it.
+    VsnCmnDlg.defaultExt = kScreenExtension;
     if (!m_fileDialogs.showSave(VsnCmnDlg)) {
         return false;
     }
-    const QString path = VsnCmnDlg.fileName;
+    const QString path = ScreenFile::withScreenExtension(VsnCmnDlg.fileName);
+    VsnCmnDlg.fileName = path;
     VsnCmnDlg.initDir = path;
     const QString previous = CurrentVarnicFile;
     CurrentVarnicFile = path;

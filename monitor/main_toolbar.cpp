@@ -69,7 +69,9 @@ void MainToolbar::AddLocation()
 
 void MainToolbar::AddText()
 {
-    m_layout.addText();
+    if (!m_layout.addText()) {
+        m_prompts.beep();
+    }
 }
 
 void MainToolbar::RefreshScreen()

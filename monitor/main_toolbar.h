@@ -56,6 +56,7 @@ public:
 
     void Toolbar1_ButtonClick(int index);
     void AddLocation();
+    // Beeps and adds nothing when the screen holds as many labels as it can count.
     void AddText();
     void RefreshScreen();
 

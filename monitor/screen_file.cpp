@@ -6,8 +6,8 @@
 #include "platform/text_file.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -23,6 +23,47 @@ struct ReadFailure
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+qsizetype skipDigits(const QString& text, qsizetype i)
+{
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        ++i;
+    }
+    return i;
+}
+
+// A decimal number as the writer writes it, and the forms a hand-edited file may hold: a sign,
+// ".5" as well as "0.5" and "5.", an exponent. One pass over the item, whatever its length.
+bool isDecimalItem(const QString& text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        ++i;
+    }
+    const qsizetype integerEnd = skipDigits(text, i);
+    bool digits = integerEnd > i;
+    i = integerEnd;
+    if (i < text.size() && text[i] == u'.') {
+        const qsizetype fractionEnd = skipDigits(text, i + 1);
+        digits = digits || fractionEnd > i + 1;
+        i = fractionEnd;
+    }
+    if (!digits) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+            ++i;
+        }
+        const qsizetype exponentEnd = skipDigits(text, i);
+        if (exponentEnd == i) {
+            return false;
+        }
+        i = exponentEnd;
+    }
+    return i == text.size();
 }
 
 // Hands out the items of a screen file one after another: blanks and line ends before an
@@ -89,17 +130,17 @@ public:
 
     static double numberOf(const QString& text)
     {
-        // Decimal numbers as the writer writes them, and the forms a hand-edited file may hold:
-        // a sign, ".5" as well as "0.5", an exponent.
-        static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-        if (!pattern.match(text).hasMatch()) {
+        if (!isDecimalItem(text)) {
             throw ReadFailure{ErrTypeMismatch};
         }
-        const double value = text.toDouble();
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        // A number too large for a double fails the conversion with an infinity; one too
+        // small for it reads as 0.
         if (!std::isfinite(value)) {
             throw ReadFailure{ErrOverflow};
         }
-        return value;
+        return ok ? value : 0;
     }
 
     template <typename T> T whole(std::optional<T> (*convert)(double))
@@ -233,6 +274,36 @@ QString locationLine(const ScreenLocation& loc)
     return items.join(u',');
 }
 
+// The register groups as the file holds them: a head's count ends at the first location after
+// it that is not one of its members, so it never takes in a location of its own (a count that
+// runs past the last location is kept: polling ends a group at the screen's end), and a member
+// that no group reaches is an ordinary location.
+std::vector<ScreenLocation> withClosedGroups(const std::vector<ScreenLocation>& locations)
+{
+    std::vector<ScreenLocation> saved = locations;
+    int reach = 0; // members the current group still takes in
+    for (size_t i = 0; i < saved.size(); ++i) {
+        LocationRecord& r = saved[i].record;
+        if (r.CoveredByPrevious && reach > 0) {
+            --reach;
+            continue;
+        }
+        r.CoveredByPrevious = false;
+        reach = 0;
+        if (r.NumReg > 1) {
+            int count = 1;
+            while (count < r.NumReg && i + count < saved.size() && saved[i + count].record.CoveredByPrevious) {
+                ++count;
+            }
+            if (count < r.NumReg && i + count < saved.size()) {
+                r.NumReg = static_cast<int16_t>(count);
+            }
+            reach = r.NumReg - 1;
+        }
+    }
+    return saved;
+}
+
 QString labelLine(const ScreenLabel& label)
 {
     return QStringList{quoted(QStringLiteral("T")), quoted(label.caption), floatItem(label.top), floatItem(label.left),
@@ -277,6 +348,10 @@ ScreenFileReadResult ScreenFile::parse(const QByteArray& bytes)
                 }
                 result.content.locations.push_back(readLocation(in, *tag));
             } else if (*tag == u'T') {
+                // The screen counts its labels in 16 bits: a file with more could not be saved.
+                if (static_cast<int>(result.content.labels.size()) >= kMaxScreenLabels) {
+                    throw ReadFailure{ErrOverflow};
+                }
                 result.content.labels.push_back(readLabel(in));
             }
             // Any other item is passed over; the next item is read as a tag.
@@ -292,7 +367,7 @@ QByteArray ScreenFile::serialize(const ScreenFileContent& content)
     QStringList lines;
     lines.reserve(1 + static_cast<qsizetype>(content.locations.size()) + static_cast<qsizetype>(content.labels.size()));
     lines << QString::number(content.screenColour);
-    for (const ScreenLocation& loc : content.locations) {
+    for (const ScreenLocation& loc : withClosedGroups(content.locations)) {
         lines << locationLine(loc);
     }
     for (const ScreenLabel& label : content.labels) {
@@ -336,6 +411,17 @@ QString ScreenFile::proposedSaveName(const QString& lastDialogName)
         return lastDialogName.left(lastDialogName.size() - 4) + QStringLiteral(".vsn");
     }
     return lastDialogName;
+}
+
+QString ScreenFile::withScreenExtension(const QString& path)
+{
+    // The file name is what follows the last separator, Windows or Linux.
+    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const QString name = path.mid(separator + 1);
+    if (name.isEmpty() || name.contains(u'.')) {
+        return path;
+    }
+    return path + u'.' + kScreenExtension;
 }
 
 QString ScreenFile::defaultIdFile(int protocolKind)

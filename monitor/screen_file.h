@@ -46,11 +46,12 @@ struct ScreenFileContent
 };
 
 inline constexpr int kMaxScreenLocations = 512; // the location table's indexes 1 to 512
+inline constexpr int kMaxScreenLabels = 32767; // the screen's label counter is a 16-bit number
 
 // The outcome of reading a screen file. On failure `error` is a run-time error number (53 file
-// not found, 13 an item that is no number, 6 a number too large for its field, 62 the file
-// ends inside a record, 9 more than 512 locations) and the content is what was read before
-// the failure.
+// not found, 13 an item that is no number, 6 a number too large for its field or more than
+// 32767 text labels, 62 the file ends inside a record, 9 more than 512 locations) and the content is what was read
+// before the failure.
 struct ScreenFileReadResult
 {
     ScreenFileContent content;
@@ -72,7 +73,8 @@ public:
     static ScreenFileReadResult read(const QString& path);
     static ScreenFileReadResult parse(const QByteArray& bytes);
 
-    // The bytes of a screen file, one line per record, CR LF line ends.
+    // The bytes of a screen file, one line per record, CR LF line ends. A register group's count
+    // is written only as far as its members reach.
     static QByteArray serialize(const ScreenFileContent& content);
     // Writes the file whole or not at all (a failed write leaves the old file as it was);
     // returns 0 or a run-time error number.
@@ -90,10 +92,13 @@ public:
     // The file name the Save-as dialog proposes when the screen has no file: a name longer than
     // 4 characters whose last 4 are not ".vsn" (any case) gets them replaced by ".vsn".
     static QString proposedSaveName(const QString& lastDialogName);
+    // The path a save takes: a file name without an extension gets ".vsn"; any other is kept.
+    static QString withScreenExtension(const QString& path);
     // The default ID description file for a protocol kind.
     static QString defaultIdFile(int protocolKind);
 };
 
+inline const QString kScreenExtension = QStringLiteral("vsn");
 inline const QString kScreenFileFilter = QStringLiteral("Windows Varnic Screens (*.vsn)|*.vsn");
 inline const QString kSaveChangesQuestion = QStringLiteral("The screen was changed. Do you want to save the changes?");
 

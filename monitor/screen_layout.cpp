@@ -2,6 +2,7 @@
 
 #include "model/location_table.h"
 #include "model/options.h"
+#include "monitor/screen_file.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 
@@ -391,8 +392,11 @@ void ScreenLayout::placeNewBox(BoxGeometry& box, float top, float left, AvoidOve
     box.visible = true;
 }
 
-int ScreenLayout::addText()
+std::optional<int> ScreenLayout::addText()
 {
+    if (NumTextLabels() >= kMaxScreenLabels) {
+        return std::nullopt;
+    }
     m_view.markScreenChanged();
     const TextLabel before = m_labels.back();
     TextLabel& text = createLabel();

@@ -176,8 +176,9 @@ public:
     // The toolbar's Add Location: nothing (and nothing changed) when the screen already holds
     // 512 locations, else the new location's index.
     std::optional<int> addLocation();
-    // The toolbar's Add Text: the new label's index.
-    int addText();
+    // The toolbar's Add Text: nothing (and nothing changed) when the screen already holds the
+    // 32767 labels its 16-bit counter counts, else the new label's index.
+    std::optional<int> addText();
 
 private:
     BoxGeometry& geometry(ControlRef control);

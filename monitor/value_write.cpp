@@ -7,8 +7,6 @@
 #include "protocol/poll_engine.h"
 #include "protocol/protocol_driver.h"
 
-#include <QRegularExpression>
-
 #include <optional>
 
 namespace {
@@ -17,17 +15,6 @@ namespace {
 QString toWidth(const QString& text, int width)
 {
     return rightText(zeroPad(text, width), width);
-}
-
-// True when the number reader gave 0 only because an exponent took the number out of range
-// ("9E999"): a mantissa with a digit other than 0 and a positive exponent is never 0.
-bool exponentOverflows(const QString& answer)
-{
-    QString text = answer;
-    text.remove(u' ').remove(u'\t').remove(u'\n');
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]*\\.?[0-9]*)[EeDd]\\+?[0-9]"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() && match.captured(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
 }
 
 bool allHexDigits(const QString& text)
@@ -53,9 +40,14 @@ WriteText valueWriteText(const QString& answer, WriteFormat format, const Locati
     QString text;
     switch (format) {
     case WriteFormat::Decimal: {
-        const double read = leadingNumber(answer);
-        const std::optional<int32_t> number = toInt32(read);
-        if (!number || (read == 0 && exponentOverflows(answer))) {
+        // The whole answer must be the number: "Value 7" or "12abc" would otherwise be read as
+        // 0 or 12 and written.
+        const LeadingNumber read = scanLeadingNumber(answer);
+        if (!read.found || !read.whole) {
+            return {{}, QStringLiteral("The value \"%1\" is not a decimal number.").arg(answer)};
+        }
+        const std::optional<int32_t> number = toInt32(read.value);
+        if (!number || read.outOfRange) {
             return {{},
                 QStringLiteral("The value \"%1\" is too large: a decimal value must lie between -2147483648 and "
                                "2147483647.")
@@ -118,9 +110,11 @@ void ValueWrite::writeValue(int16_t Index, const QString& text)
     driver->writeValue(Index, text);
     // A driver that refused the write ended the exchange at once: nothing was written. The
     // Orlex bus sends a memory word's low byte first and the high byte after, so the whole
-    // word is kept here too (a continuous write sends Value on every cycle).
+    // word is kept here too (a continuous write sends Value on every cycle, from now on).
     if (!e.message_received) {
-        e.table()[Index].Value = writtenValue(text);
+        LocationRecord& location = e.table()[Index];
+        location.Value = writtenValue(text);
+        location.writtenFromScreen = true;
     }
 }
 
@@ -134,4 +128,10 @@ void ValueWrite::writeRegisters(int16_t Index, const ModbusRegisterRows& rows)
     prepare();
     e.message_received = false;
     driver->writeRegisters(Index, rows);
+    if (!e.message_received) {
+        // Every location the rows reached was written from the screen.
+        for (int k = 0; k < rows.NumReg_frm && LocationTable::validIndex(Index + k); ++k) {
+            e.table()[Index + k].writtenFromScreen = true;
+        }
+    }
 }

@@ -30,11 +30,11 @@ struct WriteText
     bool refused() const { return !refusal.isEmpty(); }
 };
 
-// A decimal answer is read as the number at its start, rounded half to even, and written as
+// A decimal answer is read as a number (blanks ignored), rounded half to even, and written as
 // upper-case hexadecimal (two's complement when negative); a hexadecimal answer is taken in
 // upper case. The text is then padded with "0" and cut to the location's width. Refused: a
-// hexadecimal answer with a character that is no hexadecimal digit, a decimal answer outside
-// the 32-bit range, and an answer with no format chosen.
+// hexadecimal answer with a character that is no hexadecimal digit, a decimal answer that is
+// not wholly a number or lies outside the 32-bit range, and an answer with no format chosen.
 WriteText valueWriteText(const QString& answer, WriteFormat format, const LocationRecord& location);
 
 // The write text of a bit location: its `Value` with bit `BitAddress` set (TRUE) or cleared,

@@ -26,12 +26,14 @@ QString withoutBlanks(const QString& text)
     return out;
 }
 
-double radixNumber(const QString& digits, int radix)
+// The digits at the start of `digits` in base 16 or 8, and how many of them were read.
+double radixNumber(const QString& digits, int radix, qsizetype& read)
 {
     // Up to 4 hexadecimal digits (6 octal) are a 16-bit value, up to 8 (11 octal) a 32-bit
     // value; the two's complement applies in both widths.
     quint64 value = 0;
     int count = 0;
+    read = 0;
     for (QChar c : digits) {
         int d = -1;
         if (c >= u'0' && c <= u'9') {
@@ -44,6 +46,7 @@ double radixNumber(const QString& digits, int radix)
         }
         value = value * radix + d;
         ++count;
+        ++read;
         if (value > 0xFFFFFFFFull) {
             break;
         }
@@ -56,6 +59,11 @@ double radixNumber(const QString& digits, int radix)
         return static_cast<int16_t>(static_cast<uint16_t>(value));
     }
     return static_cast<int32_t>(static_cast<uint32_t>(value & 0xFFFFFFFFull));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
 }
 
 // Formats with up to `digits` significant digits in the classic style: no trailing zeros,
@@ -142,37 +150,44 @@ QString errorDescription(int errorNumber)
 
 double leadingNumber(const QString& text)
 {
+    return scanLeadingNumber(text).value;
+}
+
+LeadingNumber scanLeadingNumber(const QString& text)
+{
     const QString s = withoutBlanks(text);
+    LeadingNumber result;
     if (s.size() >= 2 && s[0] == u'&') {
         const QChar kind = s[1].toUpper();
-        if (kind == u'H') {
-            return radixNumber(s.mid(2), 16);
+        if (kind == u'H' || kind == u'O') {
+            qsizetype read = 0;
+            result.value = radixNumber(s.mid(2), kind == u'H' ? 16 : 8, read);
+            result.found = read > 0;
+            result.whole = result.found && 2 + read == s.size();
         }
-        if (kind == u'O') {
-            return radixNumber(s.mid(2), 8);
-        }
-        return 0;
+        return result;
     }
     // Sign, digits, fraction, exponent (E or D), in that order.
     qsizetype i = 0;
     QString number;
+    number.reserve(s.size());
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
         number += s[i++];
     }
     bool anyDigit = false;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+    while (i < s.size() && isAsciiDigit(s[i])) {
         number += s[i++];
         anyDigit = true;
     }
     if (i < s.size() && s[i] == u'.') {
         number += s[i++];
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        while (i < s.size() && isAsciiDigit(s[i])) {
             number += s[i++];
             anyDigit = true;
         }
     }
     if (!anyDigit) {
-        return 0;
+        return result;
     }
     if (i < s.size() && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
         qsizetype j = i + 1;
@@ -181,17 +196,24 @@ double leadingNumber(const QString& text)
             exponent += s[j++];
         }
         bool expDigit = false;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
+        while (j < s.size() && isAsciiDigit(s[j])) {
             exponent += s[j++];
             expDigit = true;
         }
         if (expDigit) {
             number += exponent;
+            i = j;
         }
     }
+    result.found = true;
+    result.whole = i == s.size();
     bool ok = false;
     const double value = number.toDouble(&ok);
-    return ok ? value : 0;
+    // Beyond a double the conversion fails: too large gives an infinity, too small 0; both
+    // read as 0 here.
+    result.value = ok ? value : 0;
+    result.outOfRange = !ok && std::isinf(value);
+    return result;
 }
 
 QString numberText(double value)

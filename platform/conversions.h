@@ -35,6 +35,18 @@ QString errorDescription(int errorNumber);
 // 32-bit value, so "&HFFFF" is -1), a decimal number may have a sign, a fraction and an
 // exponent; reading stops at the first character that does not belong. No number gives 0.
 double leadingNumber(const QString& text);
+// What the leading-number reader made of a text: the value it gives, whether the text starts
+// with a number at all, whether that number takes the whole text (blanks aside), and whether a
+// positive exponent took a non-zero number beyond the range of a double (the value is then 0).
+// One pass over the text, whatever its length.
+struct LeadingNumber
+{
+    double value = 0;
+    bool found = false;
+    bool whole = false;
+    bool outOfRange = false;
+};
+LeadingNumber scanLeadingNumber(const QString& text);
 
 // Number text: a positive number (and zero) gets a leading blank, a negative one its "-".
 // Doubles show up to 15 significant digits, singles up to 7; a zero before the decimal point

@@ -1,6 +1,7 @@
 #include "platform/qt_serial_line.h"
 
 #include "platform/conversions.h"
+#include "platform/serial_lock.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPlatform, "varnic.platform")
@@ -25,6 +28,18 @@ QString canonicalDevice(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
+}
+
+// Whether another program holds the terminal open in exclusive mode or under a whole-file
+// lock. The kernel lets root open an exclusive terminal, so the mode is asked for; the flock
+// taken here goes with the descriptor.
+bool heldOpenElsewhere(int fd)
+{
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+        return true;
+    }
+    return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 QSerialPort::Parity toQtParity(char parity)
@@ -98,10 +113,21 @@ OpenResult QtSerialLine::open()
     if (m_portNumber < 1) {
         return fail(ErrInvalidPortNumber, errorDescription(ErrInvalidPortNumber), OpenResult::Failed);
     }
-    const QString device = canonicalDevice(devicePathForPort(m_settings, m_portNumber));
+    const QString configured = devicePathForPort(m_settings, m_portNumber);
+    const QString device = canonicalDevice(configured);
     m_device = device;
     if (openDevices().contains(device)) {
         return fail(ErrPortAlreadyOpen, errorDescription(ErrPortAlreadyOpen), OpenResult::Occupied);
+    }
+    // Another program's lock file, by the device's own name or the name it was given; such a
+    // lock is left as it is (the serial-port library would take a lock without its program's
+    // name for stale and replace it).
+    for (const QString& path : {device, configured}) {
+        if (const std::optional<qint64> holder = SerialLock::livingHolder(path, SerialLock::defaultFolders())) {
+            return fail(ErrPortAlreadyOpen,
+                QStringLiteral("%1 (locked by process %2)").arg(errorDescription(ErrPortAlreadyOpen)).arg(*holder),
+                OpenResult::Occupied);
+        }
     }
 
     // Probe first: QSerialPort reports a busy device and a forbidden one alike, and only the
@@ -121,7 +147,11 @@ OpenResult QtSerialLine::open()
         }
         return fail(ErrPathFileAccess, QString::fromLocal8Bit(strerror(err)), OpenResult::Failed);
     }
+    const bool held = heldOpenElsewhere(fd);
     ::close(fd);
+    if (held) {
+        return fail(ErrPortAlreadyOpen, errorDescription(ErrPortAlreadyOpen), OpenResult::Occupied);
+    }
 
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite)) {

@@ -5,9 +5,11 @@
 #include <QSerialPort>
 
 // The serial line over QSerialPort. It keeps its own input buffer so that the receive
-// threshold, whole-buffer input and flush behave as the protocol code expects. A process-wide
-// registry of open devices makes a second open of the same device fail as occupied, also for
-// root (whom the kernel's exclusive mode does not stop).
+// threshold, whole-buffer input and flush behave as the protocol code expects. A device is
+// occupied when this program has it open (a process-wide registry), when another program holds
+// it in exclusive mode or under a whole-file lock (also for root, whom the kernel lets open an
+// exclusive terminal), or when a lock file of a living process names it (SerialLock). While
+// open, the device carries the serial-port library's lock file and exclusive mode.
 class QtSerialLine : public SerialLine
 {
     Q_OBJECT

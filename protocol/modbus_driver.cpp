@@ -109,6 +109,20 @@ ValueReading readRegister(const LocationRecord& location, uint8_t high, uint8_t 
     return r;
 }
 
+// The register that carries a location's Value: its byte in the half SelectByte names (Msb the
+// high byte, as a single write sends it), or the whole word.
+int registerOf(const LocationRecord& location)
+{
+    switch (location.SelectByte) {
+    case kSelectMsb:
+        return (location.Value & 0xFF) << 8;
+    case kSelectLsb:
+        return location.Value & 0xFF;
+    default:
+        return location.Value & 0xFFFF;
+    }
+}
+
 // A register row of the register prompt as the 16-bit word to send: hexadecimal as typed,
 // or a decimal number as the user's locale writes it, rounded (a negative one as its two's
 // complement).
@@ -219,18 +233,21 @@ void ModbusDriver::Modbus_Protocol()
 
     const std::optional<uint8_t> function = functionOf(location);
     // A plain poll reads: a location written with function 6 or 16 is read with function 3.
-    // Only a continuous-write location with function 6 writes, on every cycle.
-    const bool continuousWrite = (location.ScanControl & kContinuousWrite) != 0 && function == 6;
+    // A continuous-write location with function 6 or 16 writes on every cycle, but only once a
+    // value was written to it from the screen: before that its Value is no value anyone chose,
+    // and it is read like any other location.
+    const bool continuousWrite = (location.ScanControl & kContinuousWrite) != 0 && location.writtenFromScreen &&
+        (function == 6 || function == 16);
     Function_code = function.value_or(0);
     if (!continuousWrite && (Function_code == 6 || Function_code == 16)) {
         Function_code = 3;
     }
-    int count = std::clamp<int>(location.NumReg, 1, kMaxReadRegisters);
+    int count = std::clamp<int>(location.NumReg, 1, Function_code == 16 ? kMaxWriteRegisters : kMaxReadRegisters);
     if (index > 0) {
         // A group never runs past the screen's last location.
         count = std::min(count, maxId - index + 1);
     }
-    Nreg = static_cast<int16_t>(continuousWrite ? 1 : count);
+    Nreg = static_cast<int16_t>(Function_code == 6 ? 1 : count);
 
     if (!e.beginRequest(index)) {
         return;
@@ -242,8 +259,16 @@ void ModbusDriver::Modbus_Protocol()
         return;
     }
     QByteArray frame = frameStart(*target, Function_code);
-    if (continuousWrite) {
-        appendWord(frame, location.Value & 0xFFFF);
+    if (Function_code == 6) {
+        appendWord(frame, registerOf(location));
+    } else if (Function_code == 16) {
+        // The group as a write of several registers from the screen sends it: each member's
+        // Value in its own register.
+        appendWord(frame, Nreg);
+        frame.append(static_cast<char>(2 * Nreg));
+        for (int k = 0; k < Nreg; ++k) {
+            appendWord(frame, registerOf(table[index + k]));
+        }
     } else {
         appendWord(frame, Nreg);
     }
@@ -397,7 +422,10 @@ void ModbusDriver::showWriteAcknowledge()
             break;
         }
         const LocationRecord& location = table[i];
-        e.view().setValueText(i, location.ScanControl == 0 ? QStringLiteral("-") : hexField(location.Value, 4));
+        // "-" until the read-back shows what the controller holds; a continuous write is not
+        // read back and shows what it wrote.
+        const bool readBack = m_readBack && location.ScanControl == 0;
+        e.view().setValueText(i, readBack ? QStringLiteral("-") : hexField(location.Value, 4));
     }
     // A write from the screen is read back by the next poll; a continuous write moves on, or
     // it would write the same location forever.
@@ -450,6 +478,12 @@ void ModbusDriver::BuildModbusWriteMessage(int16_t Index, const QString& Myvalue
         appendWord(frame, Nreg);
         frame.append(static_cast<char>(2 * Nreg));
         frame += words;
+        // Each location the rows reach keeps the register as it reads it, as a single write
+        // keeps its value: a continuous write of the group sends these from now on.
+        for (int k = 0; k < Nreg && LocationTable::validIndex(Index + k); ++k) {
+            LocationRecord& written = e.table()[Index + k];
+            written.Value = readRegister(written, byteAt(words, 2 * k), byteAt(words, 2 * k + 1)).value;
+        }
     } else {
         refuseWrite(QStringLiteral("Function %1 does not write registers.").arg(Function_code));
         return;

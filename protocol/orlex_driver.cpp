@@ -55,6 +55,12 @@ ValueReading replyReading(const LocationRecord& location, const QByteArray& rMsg
     return reading;
 }
 
+// The memory address after `address` (4 hexadecimal digits), where a word's high byte lies.
+QString nextAddress(const QString& address)
+{
+    return hexField((address.toUInt(nullptr, 16) + 1) & 0xFFFF, 4);
+}
+
 // The data field of a class write: the byte in the half its SelectByte names, or the word.
 QString classWriteData(const LocationRecord& location, const QString& value)
 {
@@ -156,7 +162,9 @@ void OrlexDriver::Kerru3_Protocol()
     const bool memory = location.Specification == kSpecMemory;
     e.log().appendTab(index);
 
-    const bool continuous = (location.ScanControl & kContinuousWrite) != 0;
+    // A continuous-write location writes its Value on every cycle only once a value was written
+    // to it from the screen; before that its Value is no value anyone chose, and it is read.
+    const bool continuous = (location.ScanControl & kContinuousWrite) != 0 && location.writtenFromScreen;
     e.write_message = continuous;
     if (!e.beginRequest(index)) {
         return;
@@ -167,7 +175,12 @@ void OrlexDriver::Kerru3_Protocol()
         // A continuous memory write sends the location's own value, a word as two byte frames
         // (the high byte from the acknowledge of the low one).
         SendSecondByte = false;
-        const std::optional<QByteArray> written = memoryWriteHead(location, hexField(location.Value, 2));
+        // Both pages of a word are checked before anything goes out: a word is written whole
+        // or not at all.
+        std::optional<QByteArray> written = memoryWriteHead(location, hexField(location.Value, 2));
+        if (isMemoryWord(location) && !highBytePageWritable(location)) {
+            written.reset();
+        }
         if (!written) {
             refuseProtectedWrite();
             // Nothing was sent: polling goes on with the next location.
@@ -195,6 +208,9 @@ void OrlexDriver::Kerru3_Protocol()
     }
     const std::optional<QByteArray> frame = OrlexFrame::seal(head);
     if (frame && e.Comm().isOpen()) {
+        // Bytes left from an earlier exchange (a late reply, noise) must not become the start
+        // of this reply.
+        e.Comm().flushInput();
         e.Comm().write(*frame);
     }
     e.tmr_MsgTimeout().setInterval(e.options().sld_MsgTimeout * 1000);
@@ -297,7 +313,7 @@ std::optional<QByteArray> OrlexDriver::memoryWriteHead(const LocationRecord& loc
     QString address = location.Address.text();
     QString value = valueByte;
     if (ChangeVariableToSecondByteValues) {
-        address = hexField((address.toUInt(nullptr, 16) + 1) & 0xFFFF, 4);
+        address = nextAddress(address);
         value = SecondByteValue;
     }
     const std::optional<uint16_t> code = pageWriteCodeFor(address.left(2));
@@ -306,6 +322,11 @@ std::optional<QByteArray> OrlexDriver::memoryWriteHead(const LocationRecord& loc
     }
     return QByteArray(1, kOrlexFrameStart) + static_cast<char>(kMemoryWrite) + location.Slave.toLatin1() +
         hexField(*code, 4).toLatin1() + address.right(2).toLatin1() + rightText(value, 2).toLatin1();
+}
+
+bool OrlexDriver::highBytePageWritable(const LocationRecord& location) const
+{
+    return pageWriteCodeFor(nextAddress(location.Address.text()).left(2)).has_value();
 }
 
 void OrlexDriver::refuseProtectedWrite()
@@ -337,6 +358,11 @@ void OrlexDriver::BuildKerru3WriteMessage(int16_t& Index, QString& Myvalue)
     if (location.Specification == kSpecMemory) {
         Myvalue = rightText(Myvalue, 2);
         head = memoryWriteHead(location, Myvalue);
+        // The first frame of a word: the high byte's page is checked too, so a word is written
+        // whole or not at all.
+        if (!ChangeVariableToSecondByteValues && SendSecondByte && !highBytePageWritable(location)) {
+            head.reset();
+        }
     } else {
         head = QByteArray(1, kOrlexFrameStart) + static_cast<char>((location.Class + kTypeWrite) & 0xFF) +
             location.Slave.toLatin1() + location.Address.text().toLatin1() +
@@ -356,4 +382,8 @@ void OrlexDriver::BuildKerru3WriteMessage(int16_t& Index, QString& Myvalue)
     e.Comm_Timer().setEnabled(true);
     e.CommActive = true;
     e.MsgPointer = Index;
+    if (!head) {
+        // Nothing was sent, so no acknowledge comes: polling goes on at once.
+        e.endExchange();
+    }
 }

@@ -34,7 +34,9 @@ public:
     void Kerru3_Protocol();
     void Kerru3SlaveResponse();
     // Writes `Myvalue` (upper-case hex: 2 digits, or 4 for a word) to location `Index`. For a
-    // memory location `Myvalue` is replaced by its last two characters.
+    // memory location `Myvalue` is replaced by its last two characters. A write to a protected
+    // page (for a word, either of its two pages) shows the Write Error box, sends nothing and
+    // ends the exchange.
     void BuildKerru3WriteMessage(int16_t& Index, QString& Myvalue);
     // True when an Orlex reply is corrupt: its CRC digits (characters 12 to 15) differ, as
     // text, from the CRC of characters 2 to 11.
@@ -58,6 +60,8 @@ private:
     // The first 11 characters of a memory write (CR to value byte), or nothing for a protected
     // page. Uses the pending high byte while ChangeVariableToSecondByteValues is set.
     std::optional<QByteArray> memoryWriteHead(const LocationRecord& location, const QString& valueByte) const;
+    // Whether the page of the byte after the location's address has a write code.
+    bool highBytePageWritable(const LocationRecord& location) const;
     void clearSecondByte();
     void refuseProtectedWrite();
 

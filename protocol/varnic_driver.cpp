@@ -107,6 +107,9 @@ void VarnicDriver::Varnic_Protocol()
     const bool word = VarnicFrame::isWord(record.StorageType);
     SerialLine& comm = m_engine.Comm();
     comm.setReceiveThreshold(word ? VarnicFrame::WordReplyLength : VarnicFrame::ByteReplyLength);
+    // Bytes left from an earlier exchange (a late reply, noise) must not become the start of
+    // this reply.
+    comm.flushInput();
     comm.write(VarnicFrame::read(record.Address.text(), word));
     startMessageTimeout();
     m_engine.log().appendTab(index);

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "locations/frm_settings.h"
 #include "model/setting_keys.h"
 #include "platform/text_file.h"
 #include "protocol/poll_engine.h"
@@ -7,12 +8,15 @@
 #include "tests/support/fake_printing.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/memory_settings_store.h"
+#include "tests/support/modbus_slave_process.h"
 #include "tests/support/prompted_main.h"
 #include "tests/support/simulator_process.h"
 #include "tests/support/test_util.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,4 +235,38 @@ TEST_F(MainWindowE2eTest, ModbusScreenReadsARegisterGroupAndASingleRegister)
     EXPECT_FALSE(window->Comm.isOpen());
     EXPECT_EQ(window->panelText(6), QStringLiteral("No Connection Active"));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.lastMessage().text.toStdString();
+}
+
+TEST_F(MainWindowE2eTest, ADeletedGroupMemberLeavesEveryOtherLocationItsOwnRegister)
+{
+    // The libmodbus slave: register i holds i x 11.
+    ModbusSlaveProcess slave;
+    ASSERT_TRUE(slave.start(19200)) << slave.errorText().toStdString();
+    slave.mapPort(settings, kCom);
+    startProgram();
+    const QString screen = dir.filePath(QStringLiteral("group.vsn"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("main_window_modbus_group.vsn")), screen));
+
+    // Group A heads 0010 to 0012; Other reads 0063 on its own.
+    window->OpenVarnicFileBuildScreen(screen);
+    ASSERT_EQ(window->table().MaxId, 4) << prompts.lastMessage().text.toStdString();
+    startCommunication();
+    EXPECT_TRUE(shows({{1, "176"}, {2, "187"}, {3, "198"}, {4, "1089"}})) << boxes().toStdString();
+    press(QStringLiteral("Stop Communication"));
+
+    // Group B (0011) deleted in its dialog, the screen saved and opened again.
+    window->RAM_LOC_TEXT_DblClick(2);
+    prompts.answer(MsgAnswer::Yes);
+    window->frmSettings().findChild<QPushButton*>(QStringLiteral("cmdDeleteLocation"))->click();
+    ASSERT_TRUE(window->RAM_LOC_TEXT[2]->isHidden());
+    ASSERT_TRUE(window->M_filesave_Click(0));
+    window->OpenVarnicFileBuildScreen(screen);
+    ASSERT_EQ(window->table().MaxId, 3) << prompts.lastMessage().text.toStdString();
+    EXPECT_EQ(window->RAM_LOC_TEXT[2]->text(), QStringLiteral("Group C"));
+    EXPECT_EQ(window->RAM_LOC_TEXT[3]->text(), QStringLiteral("Other"));
+
+    startCommunication();
+    EXPECT_TRUE(shows({{1, "176"}, {2, "198"}, {3, "1089"}})) << boxes().toStdString();
+    press(QStringLiteral("Stop Communication"));
+    EXPECT_EQ(prompts.messages().size(), 1) << prompts.lastMessage().text.toStdString(); // the delete question
 }

@@ -30,6 +30,7 @@ public:
     int16_t MicroType() const override { return microType; }
     void setMicroType(int16_t value) override { microType = value; }
     int16_t MaxId() const override { return 0; }
+    int16_t NumTextLabels() const override { return 0; }
     void InitForm() override {}
     void InitLocations() override {}
     QString firstProjectFile(const QString&) const override { return {}; }
@@ -274,6 +275,20 @@ TEST_F(FrmOptionsTest, CancelPutsBackTheOptionsOfTheOpening)
         EXPECT_EQ(settings.size(), 0);
         EXPECT_EQ(monitor.panelText(3), QString());
     }
+}
+
+TEST_F(FrmOptionsTest, ARefusedPortThenCancelLeavesTheStoreAsItWas)
+{
+    window.show();
+    member(QStringLiteral("opt_Baudrate"), 5)->click();
+    member(QStringLiteral("opt_CommPort"), 4)->click();
+    window.ComPortNumber->setText(QStringLiteral("17"));
+    button(QStringLiteral("cmd_OptionsOk"))->click();
+    EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Choose a port between 1 and 16"));
+    EXPECT_FALSE(window.isHidden());
+    button(QStringLiteral("cmd_OptionsCancel"))->click();
+    // The next start reads the baud rate of the opening, as the live options hold it.
+    EXPECT_EQ(settings.size(), 0);
 }
 
 TEST_F(FrmOptionsTest, EnterPressesNoButton)

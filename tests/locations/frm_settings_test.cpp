@@ -281,6 +281,18 @@ TEST_F(FrmSettingsTest, DoubleClickOnANameBoxOpensItsDialog)
     expectColour(7, kYellow);
 }
 
+TEST_F(FrmSettingsTest, OkOnAClassTheListDoesNotOfferKeepsIt)
+{
+    // Class 7 (controller memory) from a screen file: the list offers 1 to 6 only.
+    record(3).Specification = 1;
+    record(3).Class = 7;
+    window->RAM_LOC_TEXT_DblClick(3);
+    EXPECT_EQ(control<QComboBox>(QStringLiteral("cmbClass"))->currentIndex(), -1);
+    dlg().cmd_Ok_Click();
+    EXPECT_FALSE(dlg().isVisible());
+    EXPECT_EQ(record(3).Class, 7);
+}
+
 TEST_F(FrmSettingsTest, SwitchingClassToMemoryOffersTheMapNamesAndEveryStorageType)
 {
     loadMap();

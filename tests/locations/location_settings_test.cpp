@@ -234,6 +234,34 @@ TEST_F(LocationSettingsTest, ClassOfAClassLocationWithoutClassItemIsOne)
     EXPECT_EQ(table[5].Class, 4);
 }
 
+TEST_F(LocationSettingsTest, AClassTheListDoesNotOfferIsKept)
+{
+    const struct
+    {
+        const char* name;
+        int32_t specification; // of the record before OK
+        uint8_t recordClass;
+        const char* chosen; // the class item, "" when none is selected
+        uint8_t stored;
+    } cases[] = {
+        {"class 7 from a file", 1, 7, "", 7},
+        {"class 0 from a file", 1, 0, "", 0},
+        {"class 7, another class chosen", 1, 7, "4", 4},
+        {"a listed class left unselected", 1, 3, "", 1},
+        {"a memory location made a class location", 0, 0, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table[5].Specification = c.specification;
+        table[5].Class = c.recordClass;
+        LocationEntries e = plainEntries();
+        e.optSpecification = 1;
+        e.cmbClass = QString::fromLatin1(c.chosen);
+        ASSERT_TRUE(logic.cmd_Ok_Click(e));
+        EXPECT_EQ(table[5].Class, c.stored);
+    }
+}
+
 TEST_F(LocationSettingsTest, SpreadsheetColumnIsZeroWithoutSpreadsheet)
 {
     LocationEntries e = plainEntries();
@@ -491,6 +519,51 @@ TEST_F(LocationSettingsTest, DeleteAsksThenHidesTheLocation)
         } else {
             EXPECT_TRUE(prompts.boxes().isEmpty());
         }
+    }
+}
+
+TEST_F(LocationSettingsTest, DeletingAGroupMemberEndsTheGroupBeforeIt)
+{
+    const struct
+    {
+        const char* name;
+        int deleted;
+        int16_t headCount; // the head's NumReg after the delete
+        bool headCyan;
+    } cases[] = {
+        {"the third of five", 10, 2, true},
+        {"the second of five", 9, 1, false},
+        {"the last of five", 12, 4, true},
+    };
+    table.MaxId = 13;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.colours.clear();
+        table[8].NumReg = 5;
+        table[8].CoveredByPrevious = false;
+        for (int i = 9; i <= 12; ++i) {
+            table[i].CoveredByPrevious = true;
+        }
+        table[13].CoveredByPrevious = false; // an ordinary location after the group
+        table.SelectedLocation = static_cast<int16_t>(c.deleted);
+        prompts.answer(MsgAnswer::Yes);
+        ASSERT_TRUE(logic.cmdDeleteLocation_Click());
+
+        EXPECT_EQ(table[8].NumReg, c.headCount);
+        EXPECT_EQ(view.colours.value(8, kRegisterGroupColour), c.headCyan ? kRegisterGroupColour : kSystemWindowColour);
+        for (int i = 9; i < c.deleted; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(table[i].CoveredByPrevious); // still in the group
+            EXPECT_FALSE(view.colours.contains(i));
+        }
+        EXPECT_FALSE(table[c.deleted].CoveredByPrevious);
+        for (int i = c.deleted + 1; i <= 12; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FALSE(table[i].CoveredByPrevious); // polled on its own again
+            EXPECT_EQ(view.colours.value(i), kSystemWindowColour);
+        }
+        EXPECT_FALSE(view.colours.contains(13));
+        table.LocationCount = 13;
     }
 }
 

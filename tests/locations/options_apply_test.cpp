@@ -134,9 +134,9 @@ TEST_F(OptionsApplyTest, RejectsAFreePortOutsideOneToSixteen)
         EXPECT_EQ(box.icon, MsgIcon::Critical);
         EXPECT_EQ(box.buttons, MsgButtons::Ok);
         EXPECT_EQ(options.ComPortNumber, QStringLiteral("16"));
-        // The baud rate is stored before the check; nothing after it.
-        EXPECT_EQ(stored(QStringLiteral("Baudrate")), QStringLiteral(" 4"));
-        EXPECT_EQ(settings.size(), 1);
+        // Nothing is stored: a Cancel after the box would otherwise leave the stored baud rate
+        // apart from the live one.
+        EXPECT_EQ(settings.size(), 0);
         EXPECT_EQ(monitor.panelText(1), QStringLiteral("old port settings"));
         EXPECT_EQ(monitor.panelText(3), QStringLiteral("old protocol"));
         EXPECT_EQ(Comm.lineSettings(), (LineSettings{4800, 'O', 8, 2}));
@@ -307,6 +307,12 @@ TEST_F(OptionsApplyTest, InitialisesTheWindowOnlyWithoutAScreen)
     mainWindow.maxId = 4;
     apply.cmd_OptionsOk_Click();
     EXPECT_TRUE(mainWindow.calls.isEmpty());
+
+    // Text labels without a location: the screen (its colour, its file) stays.
+    mainWindow.maxId = 0;
+    mainWindow.numTextLabels = 2;
+    apply.cmd_OptionsOk_Click();
+    EXPECT_EQ(mainWindow.calls, (QStringList{QStringLiteral("InitLocations")}));
 }
 
 TEST_F(OptionsApplyTest, MenusFollowTheProtocolOnEveryApply)

@@ -430,40 +430,30 @@ TEST_F(FrmMainScreenFileTest, SaveAsProposesAVsnNameAndOffersTheProject)
 {
     window->VsnCmnDlg.fileName = QStringLiteral("C:\\s\\notes.txt");
     window->VSNChanged = true;
-    const QString path = dir.filePath(QStringLiteral("typed"));
-    dialogs.answerFile(path);
+    // A name typed without an extension gets the screen files' one, so the project takes it.
+    dialogs.answerFile(dir.filePath(QStringLiteral("typed")));
     prompts.answer(MsgAnswer::Yes);
     EXPECT_TRUE(window->M_filesave_Click(0)); // no file yet: Save asks for one
 
+    const QString screen = dir.filePath(QStringLiteral("typed.vsn"));
     ASSERT_EQ(dialogs.shown().size(), 1);
     const FileDialogState shown = dialogs.shown().first().state;
     EXPECT_TRUE(dialogs.shown().first().save);
     EXPECT_EQ(shown.fileName, QStringLiteral("C:\\s\\notes.vsn"));
     EXPECT_EQ(shown.filter, QStringLiteral("Windows Varnic Screens (*.vsn)|*.vsn"));
-    EXPECT_EQ(shown.defaultExt, QString());
-    EXPECT_TRUE(QFile::exists(path)); // saved as typed, without an extension
-    EXPECT_EQ(window->VsnCmnDlg.initDir, path);
-    EXPECT_EQ(window->CurrentVarnicFile, path);
-    EXPECT_EQ(recentScreens().first(), path);
+    EXPECT_EQ(shown.defaultExt, QStringLiteral("vsn"));
+    EXPECT_TRUE(QFile::exists(screen));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("typed"))));
+    EXPECT_EQ(window->VsnCmnDlg.initDir, screen);
+    EXPECT_EQ(window->CurrentVarnicFile, screen);
+    EXPECT_EQ(recentScreens().first(), screen);
     EXPECT_FALSE(window->VSNChanged);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Varnic for Windows: ") + path);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Varnic for Windows: ") + screen);
 
-    // The project takes screens only by their extension, so it refuses the file named as typed.
-    ASSERT_EQ(prompts.messages().size(), 2);
-    EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Add file to project?"));
-    EXPECT_EQ(prompts.messages()[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(prompts.messages()[0].icon, MsgIcon::Question);
-    EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Error 52 : Bad file name or number\r\nWith ") + path);
-    EXPECT_EQ(window->project().node(path), nullptr);
-    EXPECT_FALSE(window->ProjectChanged);
-
-    const QString screen = dir.filePath(QStringLiteral("typed.vsn"));
-    prompts.clear();
-    prompts.answer(MsgAnswer::Yes);
-    dialogs.answerFile(screen);
-    EXPECT_TRUE(window->M_filesave_Click(1));
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Add file to project?"));
+    EXPECT_EQ(prompts.lastMessage().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(prompts.lastMessage().icon, MsgIcon::Question);
     ASSERT_NE(window->project().node(screen), nullptr);
     EXPECT_EQ(window->project().node(screen)->parentKey, QStringLiteral("vsn"));
     EXPECT_TRUE(window->ProjectChanged);
@@ -474,6 +464,55 @@ TEST_F(FrmMainScreenFileTest, SaveAsProposesAVsnNameAndOffersTheProject)
     EXPECT_TRUE(window->M_filesave_Click(1));
     EXPECT_EQ(dialogs.shown().last().state.fileName, screen);
     EXPECT_TRUE(prompts.boxes().isEmpty());
+
+    // A name with an extension of its own is saved as typed; the project takes screens only by
+    // their extension, so it refuses that file.
+    const QString other = dir.filePath(QStringLiteral("typed.scr"));
+    window->ProjectChanged = false;
+    prompts.answer(MsgAnswer::Yes);
+    dialogs.answerFile(other);
+    EXPECT_TRUE(window->M_filesave_Click(1));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_EQ(window->CurrentVarnicFile, other);
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Error 52 : Bad file name or number\r\nWith ") + other);
+    EXPECT_EQ(window->project().node(other), nullptr);
+    EXPECT_FALSE(window->ProjectChanged);
+}
+
+TEST_F(FrmMainScreenFileTest, AScreenOfLabelsOnlyKeepsItsColour)
+{
+    // Not the window's default colour.
+    const QString path = writeScreen(
+        QStringLiteral("labels.vsn"), "5635925\r\n\"T\",\"Plant room\",100,200,\"Arial\",8.25,#TRUE#,#FALSE#,255\r\n");
+    window->OpenVarnicFileBuildScreen(path);
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    EXPECT_EQ(window->table().MaxId, 0);
+    EXPECT_EQ(window->screenLayout().NumTextLabels(), 1);
+    EXPECT_EQ(window->backColor(), 5635925u);
+    EXPECT_EQ(label(1)->palette().color(QPalette::Window), colour(5635925));
+    EXPECT_EQ(window->CurrentVarnicFile, path);
+
+    // Options applied with the labels on the screen: it is still this screen.
+    window->optionsWindow().cmd_OptionsOk_Click();
+    EXPECT_EQ(window->backColor(), 5635925u);
+    EXPECT_EQ(window->CurrentVarnicFile, path);
+
+    window->VSNChanged = true;
+    EXPECT_TRUE(window->M_filesave_Click(0));
+    EXPECT_TRUE(fileBytes(path).startsWith("5635925\r\n")) << fileBytes(path).toStdString();
+}
+
+TEST_F(FrmMainScreenFileTest, TheStatusBarNamesNoLocationOfAScreenThatIsGone)
+{
+    window->OpenVarnicFileBuildScreen(fixturePath(QStringLiteral("screen_sample.vsn")));
+    window->setPanelText(5, QStringLiteral("3: Pressure")); // as the last poll left it
+    window->OpenVarnicFileBuildScreen(writeScreen(QStringLiteral("other.vsn"), screenWith({memoryRecord(1)})));
+    EXPECT_EQ(window->panelText(5), QString());
+
+    window->setPanelText(5, QStringLiteral("1: Loc1"));
+    window->M_NewScreen->trigger();
+    EXPECT_EQ(window->panelText(5), QString());
 }
 
 TEST_F(FrmMainScreenFileTest, CancelledSaveDialogChangesNothing)

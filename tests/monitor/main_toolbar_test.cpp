@@ -82,6 +82,24 @@ TEST_F(MainToolbarTest, ButtonClickActsByIndex)
     EXPECT_TRUE(host.VSNChanged);
 }
 
+TEST_F(MainToolbarTest, AddTextBeepsWhenTheLabelCounterIsFull)
+{
+    // The label counter is a 16-bit number: label 32768 cannot be counted, saved or opened.
+    while (layout.NumTextLabels() < 32766) {
+        layout.createLabel();
+    }
+    toolbar.AddText();
+    EXPECT_EQ(layout.NumTextLabels(), 32767);
+    EXPECT_EQ(prompts.beeps(), 0);
+
+    host.VSNChanged = false;
+    toolbar.AddText();
+    EXPECT_EQ(layout.NumTextLabels(), 32767);
+    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_FALSE(host.VSNChanged);
+}
+
 TEST_F(MainToolbarTest, AddLocationShowsTheCountAndBeepsOnAFullScreen)
 {
     toolbar.AddLocation();

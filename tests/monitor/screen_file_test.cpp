@@ -137,6 +137,38 @@ TEST(ScreenFileTest, WritesEachRecordKindWithItsItemCount)
     EXPECT_EQ(lines[5], "");
 }
 
+TEST(ScreenFileTest, ARegisterGroupIsWrittenAsFarAsItsMembersReach)
+{
+    const struct
+    {
+        const char* name;
+        int16_t numReg;
+        bool covered;
+        const char* written; // the last two items of the "M" record
+    } cases[] = {
+        {"a head of 3 with one member left", 3, false, "2,#FALSE#"},
+        {"its member", 1, true, "1,#TRUE#"},
+        {"an ordinary location after it", 1, false, "1,#FALSE#"},
+        {"a member without a head before it", 1, true, "1,#FALSE#"},
+        {"a head of 4 at the end of the screen", 4, false, "4,#FALSE#"},
+        {"its member", 1, true, "1,#TRUE#"},
+    };
+    ScreenFileContent content;
+    for (const auto& c : cases) {
+        LocationRecord r;
+        r.NumReg = c.numReg;
+        r.CoveredByPrevious = c.covered;
+        content.locations.push_back({QStringLiteral("M"), r, 1, 2, 3, 4});
+    }
+    const QList<QByteArray> lines = ScreenFile::serialize(content).split('\n');
+    ASSERT_EQ(lines.size(), 8);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(lines[static_cast<qsizetype>(i) + 1].endsWith(QByteArray(",") + cases[i].written + "\r"))
+            << lines[static_cast<qsizetype>(i) + 1].toStdString();
+    }
+}
+
 TEST(ScreenFileTest, DoubleQuoteInATextIsWrittenAsABlankAndReadsBack)
 {
     ScreenFileContent content;
@@ -231,6 +263,48 @@ TEST(ScreenFileTest, HoldsAtMost512Locations)
                        "During opening vsn file C:\\s\\big.vsn"));
 }
 
+TEST(ScreenFileTest, HoldsAtMostTheLabelsItsCounterCounts)
+{
+    // The label counter is a 16-bit number: 32767 labels, and no more.
+    QByteArray bytes = "0\r\n";
+    const QByteArray label = "\"T\",\"x\",1,2,\"Arial\",8,#FALSE#,#FALSE#,0\r\n";
+    for (int j = 1; j <= kMaxScreenLabels; ++j) {
+        bytes += label;
+    }
+    const ScreenFileReadResult full = ScreenFile::parse(bytes);
+    ASSERT_TRUE(full.ok()) << full.error;
+    EXPECT_EQ(full.content.labels.size(), size_t(32767));
+
+    bytes += label;
+    const ScreenFileReadResult over = ScreenFile::parse(bytes);
+    EXPECT_EQ(over.error, ErrOverflow);
+}
+
+TEST(ScreenFileTest, ALongRunOfDigitsIsJudgedInOnePass)
+{
+    // An item of a million digits: with a letter after them it is no number, without one it
+    // is too large for any field. Either is refused at once (the benchmark screen_file_bench
+    // prints how long it takes).
+    const QByteArray digits(1000000, '7');
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        int error;
+    } cases[] = {
+        {"a colour of digits and a letter", digits + "a\r\n", ErrTypeMismatch},
+        {"a colour of digits", digits + "\r\n", ErrOverflow},
+        {"a position of digits and a letter", crlf({"0", "\"T\",\"x\"," + digits + "x,2,\"A\",8,#FALSE#,#FALSE#,0"}),
+            ErrTypeMismatch},
+        {"a position of digits", crlf({"0", "\"T\",\"x\"," + digits + ",2,\"A\",8,#FALSE#,#FALSE#,0"}), ErrOverflow},
+        {"a fraction of digits and a letter", "0." + digits + "e\r\n", ErrTypeMismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScreenFile::parse(c.bytes).error, c.error);
+    }
+}
+
 TEST(ScreenFileTest, BadFilesFailWithTheirErrorNumber)
 {
     const QByteArray label = "\"T\",\"x\",1,2,\"Arial\",8,#FALSE#,#FALSE#,";
@@ -310,6 +384,26 @@ TEST(ScreenFileTest, ProposesAVsnNameForSaveAs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.last);
         EXPECT_EQ(ScreenFile::proposedSaveName(QString::fromLatin1(c.last)), QString::fromLatin1(c.proposed));
+    }
+}
+
+TEST(ScreenFileTest, ASavedNameWithoutExtensionGetsTheScreenOne)
+{
+    const struct
+    {
+        const char* chosen;
+        const char* saved;
+    } cases[] = {
+        {"/home/u/boiler", "/home/u/boiler.vsn"},
+        {"C:\\s\\boiler", "C:\\s\\boiler.vsn"},
+        {"/home/u.d/boiler", "/home/u.d/boiler.vsn"},
+        {"/home/u/boiler.vsn", "/home/u/boiler.vsn"},
+        {"/home/u/boiler.txt", "/home/u/boiler.txt"},
+        {"/home/u/", "/home/u/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(ScreenFile::withScreenExtension(QString::fromLatin1(c.chosen)), QString::fromLatin1(c.saved));
     }
 }
 

@@ -472,8 +472,8 @@ TEST_F(ScreenLayoutTest, AddLocationOnAFullScreenChangesNothing)
 TEST_F(ScreenLayoutTest, AddTextStacksLabelsBelowEachOther)
 {
     layout.setScreenColour(0x00AA00);
-    EXPECT_EQ(layout.addText(), 1);
-    EXPECT_EQ(layout.addText(), 2);
+    EXPECT_EQ(layout.addText(), std::optional<int>(1));
+    EXPECT_EQ(layout.addText(), std::optional<int>(2));
     EXPECT_EQ(layout.NumTextLabels(), 2);
     const TextLabel& first = layout.label(1);
     EXPECT_EQ(first.top, 1500);

@@ -61,8 +61,7 @@ TEST(ValueWriteTextTest, TurnsTheAnswerIntoHexadecimalOfTheLocationsWidth)
         {"-2.5", WriteFormat::Decimal, Kind::MemoryByte, "FE"},
         {"1 2", WriteFormat::Decimal, Kind::MemoryByte, "0C"}, // blanks are ignored
         {"&H1F", WriteFormat::Decimal, Kind::MemoryByte, "1F"},
-        {"12abc", WriteFormat::Decimal, Kind::ClassBoth, "000C"}, // the number at the start
-        {"abc", WriteFormat::Decimal, Kind::MemoryByte, "00"},
+        {" -12 ", WriteFormat::Decimal, Kind::ClassBoth, "FFF4"},
         {"0E999", WriteFormat::Decimal, Kind::MemoryByte, "00"},
         {"1E-999", WriteFormat::Decimal, Kind::MemoryByte, "00"},
         {"1.5E1", WriteFormat::Decimal, Kind::MemoryByte, "0F"},
@@ -100,6 +99,15 @@ TEST(ValueWriteTextTest, RefusesAnswersThatCannotBeWrittenWithAClearMessage)
         {"-.5D99", WriteFormat::Decimal,
             "The value \"-.5D99\" is too large: a decimal value must lie between -2147483648 and 2147483647."},
         {"12", WriteFormat::None, "Choose Decimal or Hexadecimal for the value to write."},
+        // A decimal answer that is no number, or only starts with one, is not read as 0 or as
+        // its first digits.
+        {"Value 7", WriteFormat::Decimal, "The value \"Value 7\" is not a decimal number."},
+        {"abc", WriteFormat::Decimal, "The value \"abc\" is not a decimal number."},
+        {"12abc", WriteFormat::Decimal, "The value \"12abc\" is not a decimal number."},
+        {"1,5", WriteFormat::Decimal, "The value \"1,5\" is not a decimal number."},
+        {"-", WriteFormat::Decimal, "The value \"-\" is not a decimal number."},
+        {"1E", WriteFormat::Decimal, "The value \"1E\" is not a decimal number."},
+        {"&HG", WriteFormat::Decimal, "The value \"&HG\" is not a decimal number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -300,6 +308,90 @@ TEST_F(ValueWriteTest, AModbusGroupWriteUsesFunctionSixteenAndReadsTheGroupBack)
     rig.comm.feed(hex("01 03 04 00 01 00 02 2A 32"));
     EXPECT_EQ(rig.view.valueText(1), QStringLiteral("1"));
     EXPECT_EQ(rig.view.valueText(2), QStringLiteral("2"));
+}
+
+TEST_F(ValueWriteTest, AContinuousWriteStartsWithTheFirstValueWrittenFromTheScreen)
+{
+    const auto modbus = [](const char* text) { return hex(text) + ModbusDriver::Crc(hex(text)); };
+    const struct
+    {
+        const char* name;
+        int protocol;
+        QByteArray firstRead;
+        QByteArray laterRead; // an Orlex class read carries the value read last
+        QByteArray readReply;
+        const char* shown; // the controller's value, as read
+        QByteArray written; // the write of 2C, from the screen and then on every cycle
+        QByteArray acknowledge;
+    } cases[] = {
+        {"Orlex", kProtocolOrlex, orlexTestFrame(0x02, "500400000"), orlexTestFrame(0x02, "500400033"),
+            orlexTestFrame(0x12, "500400033"), "33", orlexTestFrame(0x82, "50040002C"),
+            orlexTestFrame(0x92, "50040002C")},
+        {"Modbus", kProtocolModbus, modbus("01 03 00 40 00 01"), modbus("01 03 00 40 00 01"), modbus("01 03 02 00 33"),
+            "51", modbus("01 06 00 40 00 2C"), modbus("01 06 00 40 00 2C")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.engine.Stop();
+        rig.table.InitLocations(settings);
+        LocationRecord& location = rig.place(1, QStringLiteral("C"));
+        location.Specification = 1;
+        location.Class = 2;
+        location.Address = QStringLiteral("0040");
+        location.SelectByte = 1;
+        location.Representation = c.protocol == kProtocolModbus ? 0 : 1;
+        location.Slave = c.protocol == kProtocolModbus ? QStringLiteral("1") : QStringLiteral("5");
+        location.ModbusFunction = QStringLiteral("&H06");
+        location.ScanControl = 2;
+        start(c.protocol);
+        // The next request after the hidden location 0, which ends each cycle.
+        const auto request = [this] {
+            const QByteArray sent = poll();
+            return sent.isEmpty() ? poll() : sent;
+        };
+
+        // Nothing written from the screen yet: the location is read, every cycle, and shows the
+        // controller's value; no 0 goes into the controller.
+        EXPECT_EQ(show(request()), show(c.firstRead));
+        rig.comm.feed(c.readReply);
+        EXPECT_EQ(rig.view.valueText(1), QString::fromLatin1(c.shown));
+        EXPECT_EQ(show(request()), show(c.laterRead));
+        rig.comm.feed(c.readReply);
+        EXPECT_FALSE(location.writtenFromScreen);
+
+        // The first write from the screen; from then on the location writes its value.
+        rig.tick.stop();
+        ValueWrite(rig.engine).writeValue(1, QStringLiteral("2C"));
+        EXPECT_EQ(show(rig.comm.lastWritten()), show(c.written));
+        EXPECT_TRUE(location.writtenFromScreen);
+        rig.comm.feed(c.acknowledge);
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            EXPECT_EQ(show(request()), show(c.written));
+            rig.comm.feed(c.acknowledge);
+        }
+    }
+}
+
+TEST_F(ValueWriteTest, AContinuousGroupWritesTheRegistersLastWrittenFromTheScreen)
+{
+    LocationRecord& head = addModbusLocation(rig.table, rig.view, 1, "&H10", "0040", 2);
+    head.ScanControl = 2;
+    start(kProtocolModbus);
+    EXPECT_EQ(show(poll()), show(hex("01 03 00 40 00 02") + ModbusDriver::Crc(hex("01 03 00 40 00 02"))));
+    rig.comm.feed(hex("01 03 04 00 05 00 06") + ModbusDriver::Crc(hex("01 03 04 00 05 00 06")));
+    EXPECT_EQ(rig.view.valueText(2), QStringLiteral("6"));
+
+    rig.tick.stop();
+    ValueWrite(rig.engine).writeRegisters(1, {2, 1, {QStringLiteral("7"), QStringLiteral("8")}});
+    const QByteArray written = hex("01 10 00 40 00 02 04 00 07 00 08");
+    EXPECT_EQ(show(rig.comm.lastWritten()), show(written + ModbusDriver::Crc(written)));
+    rig.comm.feed(hex("01 10 00 40 00 02") + ModbusDriver::Crc(hex("01 10 00 40 00 02")));
+    // Every cycle from now on writes what the screen wrote, not the values read before.
+    QByteArray sent = poll();
+    if (sent.isEmpty()) {
+        sent = poll();
+    }
+    EXPECT_EQ(show(sent), show(written + ModbusDriver::Crc(written)));
 }
 
 TEST_F(ValueWriteTest, AWriteTheBuilderRefusesLeavesValueAsItWas)

@@ -327,9 +327,15 @@ TEST_F(ValueWriteWindowTest, MultipleWriteNeedsRowsOfThisWriteAndModbus)
     start(kProtocolModbus);
     addModbus(QStringLiteral("Flow"), QStringLiteral("0010"));
     startPolling();
-    // Count given but Values never pressed in this write: no rows to send.
+    // Count given but Values never pressed in this write: no rows to send, and the user is
+    // told so.
+    const QString noRows = QStringLiteral(
+        "Multiple Write: press \"Values\" and enter the register values before \"Write Ok\". Nothing was written.");
     writeFromBox(1, {multipleWrite(QStringLiteral("2"), false)});
     expectNothingWritten();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(prompts.lastMessage().text, noRows);
+    EXPECT_EQ(prompts.lastMessage().title, QStringLiteral("Write Error"));
     const auto multipleWithAnswer = [](const QString& count) -> Answer {
         return [count](QDialog& dialog) {
             frm_WriteValue& prompt = valuePrompt(dialog);
@@ -342,6 +348,8 @@ TEST_F(ValueWriteWindowTest, MultipleWriteNeedsRowsOfThisWriteAndModbus)
     // Under Modbus a multiple write never sends the answer box as a single value.
     writeFromBox(1, {multipleWithAnswer(QString())});
     expectNothingWritten();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(prompts.lastMessage().text, noRows);
 
     start(kProtocolVarnic);
     addLocation(QStringLiteral("Temp"), QStringLiteral("0100"));
@@ -381,7 +389,16 @@ TEST_F(ValueWriteWindowTest, AnAnswerThatCannotBeWrittenIsRefusedWithAMessage)
     start(kProtocolVarnic);
     addLocation(QStringLiteral("Bits"), QStringLiteral("0100")).Representation = 2;
     addLocation(QStringLiteral("Temp"), QStringLiteral("0102"));
+    addLocation(QStringLiteral("Level"), QStringLiteral("0104"));
     startPolling();
+    window->setValueText(3, QStringLiteral("Value 3"));
+    const Answer confirmShown = [](QDialog& dialog) {
+        frm_WriteValue& prompt = valuePrompt(dialog);
+        // The answer box takes six characters.
+        EXPECT_EQ(prompt.txt_WriteValue->text(), QStringLiteral("Value "));
+        promptOption(prompt, "opt_WriteValueFormat", 0)->click();
+        prompt.cmd_WriteOk->click();
+    };
     const struct
     {
         int index;
@@ -393,6 +410,8 @@ TEST_F(ValueWriteWindowTest, AnAnswerThatCannotBeWrittenIsRefusedWithAMessage)
         {2, typeValue(QStringLiteral("12G"), 1), "The value \"12G\" is not a hexadecimal number."},
         {2, typeValue(QStringLiteral("9E99"), 0),
             "The value \"9E99\" is too large: a decimal value must lie between -2147483648 and 2147483647."},
+        // The box's text before the first poll, confirmed as the prompt shows it.
+        {3, confirmShown, "The value \"Value \" is not a decimal number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

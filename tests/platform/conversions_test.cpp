@@ -39,6 +39,39 @@ TEST(ConversionsTest, LeadingNumberReadsTheNumberAtTheStart)
     }
 }
 
+TEST(ConversionsTest, TheNumberScanTellsWhetherTheTextIsWhollyANumber)
+{
+    const struct
+    {
+        const char* text;
+        bool found;
+        bool whole;
+        bool outOfRange;
+    } cases[] = {
+        {" 12 ", true, true, false},
+        {"12abc", true, false, false},
+        {"abc", false, false, false},
+        {"-", false, false, false},
+        {"12e", true, false, false},
+        {"1.5E+3", true, true, false},
+        {"&H1F", true, true, false},
+        {"&H1G", true, false, false},
+        {"&H", false, false, false},
+        {"9E999", true, true, true},
+        {"-9D999", true, true, true},
+        {"1E-999", true, true, false},
+        {"0E999", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const LeadingNumber n = scanLeadingNumber(QString::fromLatin1(c.text));
+        EXPECT_EQ(n.found, c.found);
+        EXPECT_EQ(n.whole, c.whole);
+        EXPECT_EQ(n.outOfRange, c.outOfRange);
+        EXPECT_DOUBLE_EQ(n.value, leadingNumber(QString::fromLatin1(c.text)));
+    }
+}
+
 TEST(ConversionsTest, RoundsHalfToEven)
 {
     const double cases[][2] = {

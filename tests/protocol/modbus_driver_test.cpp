@@ -399,6 +399,7 @@ TEST_F(ModbusDriverTest, LocationsLeftOutAreSkippedAndNothingToPollStopsCommunic
     table[2].ScanControl = 3; // both bits: written every cycle, so polled
     table[2].ModbusFunction = QStringLiteral("&H06");
     table[2].Value = 0x12345;
+    table[2].writtenFromScreen = true;
     startPolling();
     const QList<QByteArray> frames = pollTicks(4);
     const QByteArray write = withCrc(hex("01 06 00 02 23 45"));
@@ -595,7 +596,8 @@ TEST_F(ModbusDriverTest, AMultipleWriteAcknowledgeMarksEveryRegisterWritten)
     driver.BuildModbusWriteMessage(1, QString());
     comm.feed(withCrc(hex("01 10 00 10 00 02")));
     EXPECT_EQ(view.valueText(1), QStringLiteral("-"));
-    EXPECT_EQ(view.valueText(2), QStringLiteral("BEEF"));
+    // A location that is not read back shows what was written to it.
+    EXPECT_EQ(view.valueText(2), QStringLiteral("0002"));
     tick.fire();
     EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 00 10 00 02"))));
 }
@@ -607,6 +609,7 @@ TEST_F(ModbusDriverTest, AContinuousWriteShowsItsValueAndPollingMovesOn)
     table[1].ScanControl = 2;
     table[1].ModbusFunction = QStringLiteral("&H06");
     table[1].Value = 0x2C;
+    table[1].writtenFromScreen = true;
     startPolling();
     EXPECT_EQ(show(comm.lastWritten()), "01 06 00 10 00 2C 89 D2");
     EXPECT_TRUE(engine.write_message);
@@ -614,6 +617,60 @@ TEST_F(ModbusDriverTest, AContinuousWriteShowsItsValueAndPollingMovesOn)
     EXPECT_EQ(view.valueText(1), QStringLiteral("002C"));
     tick.fire();
     EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 00 20 00 01"))));
+}
+
+TEST_F(ModbusDriverTest, AContinuousWritePlacesItsValueAsTheSingleWriteDoes)
+{
+    const struct
+    {
+        uint8_t selectByte;
+        int32_t value;
+        const char* frame;
+    } cases[] = {
+        {0, 0x2C, "01 06 00 10 2C 00"}, // Msb: the high byte, as the single write sends it
+        {1, 0x2C, "01 06 00 10 00 2C"},
+        {2, 0x1234, "01 06 00 10 12 34"},
+        {2, -1, "01 06 00 10 FF FF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        LocationRecord& loc = addLocation(1, "0010");
+        loc.ModbusFunction = QStringLiteral("&H06");
+        loc.ScanControl = 2;
+        loc.writtenFromScreen = true;
+        loc.SelectByte = c.selectByte;
+        loc.Value = c.value;
+        startPolling();
+        EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex(c.frame))));
+        engine.Stop();
+    }
+}
+
+TEST_F(ModbusDriverTest, AContinuousWriteOfAGroupWritesEveryMemberWithFunctionSixteen)
+{
+    LocationRecord& head = addModbusLocation(table, view, 1, "&H10", "0010", 3);
+    addLocation(4, "0020");
+    head.ScanControl = 2;
+    table[1].Value = 1;
+    table[2].Value = 0x2C;
+    table[2].SelectByte = 0; // its byte in the register's high half
+    table[3].Value = -2;
+    startPolling();
+    // Until a value is written to it from the screen, the group is read.
+    EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 00 10 00 03"))));
+    engine.Stop();
+
+    head.writtenFromScreen = true;
+    startPolling();
+    EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 10 00 10 00 03 06 00 01 2C 00 FF FE"))));
+    EXPECT_TRUE(engine.write_message);
+    comm.feed(withCrc(hex("01 10 00 10 00 03")));
+    EXPECT_EQ(view.valueText(1), QStringLiteral("0001"));
+    EXPECT_EQ(view.valueText(3), QStringLiteral("FFFE"));
+    // The members are written with their head; polling moves on past the group.
+    tick.fire();
+    EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 00 20 00 01"))));
+    EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
 TEST_F(ModbusDriverTest, AnUnansweredWriteIsNotReadBack)

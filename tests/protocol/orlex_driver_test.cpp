@@ -123,6 +123,7 @@ TEST_F(OrlexDriverTest, ScanControlOneIsSkippedAndThreeIsWrittenEveryCycle)
     addClass(1, QStringLiteral("A"), 1, QStringLiteral("0001")).ScanControl = 1;
     LocationRecord& b = addClass(2, QStringLiteral("B"), 1, QStringLiteral("0002"));
     b.ScanControl = 3;
+    b.writtenFromScreen = true;
     b.Value = 0x1234;
     start();
 
@@ -508,7 +509,9 @@ TEST_F(OrlexDriverTest, AWriteToAProtectedPageShowsTheWriteErrorAndSendsNothing)
     EXPECT_EQ(prompts.lastMessage().icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.lastMessage().buttons, MsgButtons::Ok);
     EXPECT_FALSE(driver.SendSecondByte);
-    EXPECT_TRUE(engine.write_message);
+    // Nothing was sent: no acknowledge is awaited.
+    EXPECT_FALSE(engine.write_message);
+    EXPECT_TRUE(engine.message_received);
     EXPECT_EQ(engine.MsgPointer, 1);
 }
 
@@ -524,17 +527,36 @@ TEST_F(OrlexDriverTest, OnlyTheThirtyListedPagesWithAStoredCodeAreWritable)
     EXPECT_EQ(driver.pageWriteCodeFor(QStringLiteral("FB")), std::nullopt);
 }
 
-TEST_F(OrlexDriverTest, ASecondFrameToAProtectedPageIsRefusedAfterTheFirst)
+TEST_F(OrlexDriverTest, AWordWhoseHighByteLiesOnAProtectedPageIsNotWrittenAtAll)
 {
-    addMemory(1, QStringLiteral("W"), QStringLiteral("F2FF"), 3);
-    start();
-    userWordWrite(1, QStringLiteral("1234"));
-    EXPECT_EQ(comm.written(), QList<QByteArray>{frame(0x87, "0A5C3FF34")});
-    comm.clearWritten();
-    comm.feed(frame(0x97, "0A5C3FF34"));
-    EXPECT_TRUE(comm.written().isEmpty());
-    EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Write attempt to protected area !"));
-    EXPECT_FALSE(driver.SendSecondByte);
+    // F2FF is writable, its high byte's F300 is not: no half of the word goes out.
+    for (const bool continuous : {false, true}) {
+        SCOPED_TRACE(continuous ? "continuous write" : "write from the screen");
+        Fixture f;
+        LocationRecord& w = f.addMemory(1, QStringLiteral("W"), QStringLiteral("F2FF"), 3);
+        f.addClass(2, QStringLiteral("C"), 1, QStringLiteral("0002"));
+        f.start();
+        if (continuous) {
+            w.ScanControl = 2;
+            w.writtenFromScreen = true;
+            w.Value = 0x1234;
+            EXPECT_EQ(f.poll(), QByteArray());
+        } else {
+            f.tick.fire();
+            f.comm.feed(frame(0x17, "0FFAB0000"));
+            f.userWordWrite(1, QStringLiteral("1234"));
+            EXPECT_TRUE(f.comm.written().isEmpty());
+        }
+        ASSERT_EQ(f.prompts.messages().size(), 1);
+        EXPECT_EQ(f.prompts.lastMessage().text, QStringLiteral("Write attempt to protected area !"));
+        EXPECT_EQ(f.prompts.lastMessage().title, QStringLiteral("Write Error"));
+        EXPECT_FALSE(f.driver.SendSecondByte);
+        // Nothing was sent, so nothing is awaited: polling goes on at once.
+        EXPECT_TRUE(f.engine.message_received);
+        EXPECT_FALSE(f.engine.write_message);
+        EXPECT_EQ(f.poll(), frame(0x01, "000020000"));
+        EXPECT_EQ(f.prompts.messages().size(), 1);
+    }
 }
 
 TEST_F(OrlexDriverTest, AStaleHighByteNeverReachesAnotherLocation)
@@ -572,6 +594,7 @@ TEST_F(OrlexDriverTest, AContinuousMemoryWordWritesItsOwnValueInTwoFrames)
 {
     LocationRecord& w = addMemory(1, QStringLiteral("W"), QStringLiteral("F1A0"), 3);
     w.ScanControl = 2;
+    w.writtenFromScreen = true;
     w.Value = 0x1234;
     start();
     EXPECT_EQ(poll(), frame(0x87, "04321A034"));
@@ -588,6 +611,7 @@ TEST_F(OrlexDriverTest, AFrameThatComesWhenNoRequestIsOutstandingIsDropped)
 {
     LocationRecord& w = addMemory(1, QStringLiteral("W"), QStringLiteral("F1A0"), 3);
     w.ScanControl = 2;
+    w.writtenFromScreen = true;
     w.Value = 0x1234;
     start();
     EXPECT_EQ(poll(), frame(0x87, "04321A034"));
@@ -610,6 +634,7 @@ TEST_F(OrlexDriverTest, AContinuousClassWritePlacesItsByteAsASingleWriteDoes)
 {
     LocationRecord& c = addClass(1, QStringLiteral("C"), 1, QStringLiteral("0001"), 0);
     c.ScanControl = 2;
+    c.writtenFromScreen = true;
     c.Value = 0x12;
     start();
     EXPECT_EQ(poll(), frame(0x81, "000011200"));
@@ -617,7 +642,9 @@ TEST_F(OrlexDriverTest, AContinuousClassWritePlacesItsByteAsASingleWriteDoes)
 
 TEST_F(OrlexDriverTest, AContinuousWriteToAProtectedPageIsRefusedAndPollingGoesOn)
 {
-    addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1).ScanControl = 2;
+    LocationRecord& protectedByte = addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1);
+    protectedByte.ScanControl = 2;
+    protectedByte.writtenFromScreen = true;
     addClass(2, QStringLiteral("C"), 1, QStringLiteral("0002"));
     start();
     EXPECT_EQ(poll(), QByteArray());
@@ -627,7 +654,9 @@ TEST_F(OrlexDriverTest, AContinuousWriteToAProtectedPageIsRefusedAndPollingGoesO
 
 TEST_F(OrlexDriverTest, AContinuousProtectedWriteComingRoundWhileItsBoxIsOpenShowsNoSecondBox)
 {
-    addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1).ScanControl = 2;
+    LocationRecord& protectedByte = addMemory(1, QStringLiteral("P"), QStringLiteral("E000"), 1);
+    protectedByte.ScanControl = 2;
+    protectedByte.writtenFromScreen = true;
     start();
     // While the box is open, polling comes round to the same location again.
     prompts.whileNextMessageOpen([this] {

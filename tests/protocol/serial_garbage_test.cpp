@@ -331,8 +331,10 @@ public:
         // Continuous writes: a class word, and a memory word sent as two byte frames.
         addClass(6, 1, "0030", 2, 3, 1).ScanControl = 2;
         m_rig.table[6].Value = 0x0055;
+        m_rig.table[6].writtenFromScreen = true;
         addMemory(7, "F1A4", 3, 1);
         m_rig.table[7].ScanControl = 2;
+        m_rig.table[7].writtenFromScreen = true;
         m_rig.table[7].Value = 0x1234;
         m_settings.setValue(QStringLiteral("PageWriteCodes"), QStringLiteral("F1"), QStringLiteral("4321"));
         m_texts = validTexts(rig, *this, 2);
@@ -427,6 +429,7 @@ public:
         // A continuous write of one register.
         LocationRecord& written = addModbusLocation(rig.table, rig.view, 6, "&H06", "0040");
         written.ScanControl = 2;
+        written.writtenFromScreen = true;
         written.Value = 0x0055;
         m_texts = validTexts(rig, *this, 2);
     }
@@ -504,4 +507,60 @@ TEST(SerialGarbageTest, OrlexPollingSurvivesGarbageAndShowsOnlyValidReplies)
 TEST(SerialGarbageTest, ModbusPollingSurvivesGarbageAndShowsOnlyValidReplies)
 {
     fuzz<ModbusProtocol>();
+}
+
+// Bytes that come after a reply has been handled (a late echo, noise, the tail of a long
+// answer) are no part of the next reply: each request starts on an empty input, so the next
+// location still gets its value and no reply is taken for the request after its own.
+TEST(SerialGarbageTest, StrayBytesAfterAReplyCostNoLaterReply)
+{
+    const QByteArray stray("\x00\x55\xFF", 3);
+    const struct
+    {
+        const char* name;
+        int protocol;
+        QByteArray firstReply;
+        QByteArray secondReply;
+    } cases[] = {
+        {"Varnic", kProtocolVarnic,
+            QByteArray("\x04\x01"
+                       "0100"
+                       "0042"
+                       "00\x03"),
+            QByteArray("\x04\x01"
+                       "0102"
+                       "1234"
+                       "00\x03")},
+        {"Orlex", kProtocolOrlex, orlexTestFrame(0x11, "000100042"), orlexTestFrame(0x11, "000201234")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        MemorySettingsStore settings;
+        VarnicDriver varnic(rig.engine);
+        OrlexDriver orlex(rig.engine, settings);
+        rig.engine.setDriver(kProtocolVarnic, &varnic);
+        rig.engine.setDriver(kProtocolOrlex, &orlex);
+        rig.options.opt_Protocol = c.protocol;
+        const char* addresses[] = {"0100", "0102"};
+        const char* ids[] = {"0010", "0020"};
+        for (int i = 1; i <= 2; ++i) {
+            LocationRecord& r = rig.place(i, QStringLiteral("Loc%1").arg(i));
+            r.Specification = c.protocol == kProtocolVarnic ? kSpecMemory : kSpecClass;
+            r.Address = QString::fromLatin1(c.protocol == kProtocolVarnic ? addresses[i - 1] : ids[i - 1]);
+            r.Slave = QStringLiteral("0");
+            r.StorageType = kStorageUnsignedWord;
+            r.Representation = 0;
+        }
+        rig.engine.Start();
+        ASSERT_TRUE(rig.tick.fire());
+        rig.comm.feed(c.firstReply);
+        EXPECT_EQ(rig.view.valueText(1), QStringLiteral("66"));
+        rig.comm.feed(stray);
+        ASSERT_TRUE(rig.tick.fire());
+        rig.comm.feed(c.secondReply);
+        EXPECT_EQ(rig.view.valueText(2), QStringLiteral("4660"));
+        EXPECT_TRUE(rig.engine.message_received);
+        rig.engine.Stop();
+    }
 }
