@@ -437,6 +437,8 @@ void frm_Main::createMenus()
 
 void frm_Main::Form_Load()
 {
+    // Start-up writes the settings store once at most.
+    const SettingsBatch batch(m_settings);
     LoadSettings();
     InitNewProjectTree();
     m_optionsWindow->cmd_OptionsOk_Click();
@@ -1118,6 +1120,8 @@ bool frm_Main::writeExitSettings()
     Comm_Timer.setEnabled(false);
     tmr_MsgTimeout.setEnabled(false);
 
+    // Everything the exit stores goes to the settings file in one write.
+    const SettingsBatch batch(m_settings);
     if (!isMinimized()) {
         // Position of the frame, size of the window itself: what start-up applies.
         SettingKeys::Left.write(m_settings, numberText(pixelsToTwips(pos().x())));

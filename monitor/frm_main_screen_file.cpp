@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/serial_line.h"
+#include "platform/settings_store.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
 #include "protocol/poll_engine.h"
@@ -147,6 +148,8 @@ void frm_Main::stopPolling()
 
 void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
 {
+    // An open writes the settings store once at most, whatever it stores on the way.
+    const SettingsBatch batch(m_settings);
     // Polling stops before the old screen goes: no tick, watchdog or message time-out may run
     // against a screen that is being replaced.
     StopOrlexCommunication();
