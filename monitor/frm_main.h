@@ -380,6 +380,8 @@ private:
     // save did not happen (the caller then stops).
     bool offerToSaveScreen();
     void buildLocation(int index, const ScreenLocation& location);
+    // syncScreen() for a screen just read: the boxes are made while the screen is hidden.
+    void buildScreenWidgets();
     void buildTextLabel(const ScreenLabel& source);
     void stopPolling();
     void createFileMenuEntries();

@@ -94,8 +94,10 @@ ScreenFileContent modbusScreen()
         r.SelectByte = 2;
         r.Alias = QStringLiteral("Register %1").arg(i - 1);
         loc.tag = ScreenFile::recordTag(r, kProtocolModbus);
-        const float row = static_cast<float>((i - 1) % kRowsPerColumn) * 390.0f + 900.0f;
-        const float col = static_cast<float>((i - 1) / kRowsPerColumn) * 2895.0f + 2880.0f;
+        const int rowIndex = (i - 1) % kRowsPerColumn;
+        const int columnIndex = (i - 1) / kRowsPerColumn; // whole columns
+        const float row = static_cast<float>(rowIndex) * 390.0f + 900.0f;
+        const float col = static_cast<float>(columnIndex) * 2895.0f + 2880.0f;
         loc.nameTop = row;
         loc.nameLeft = col;
         loc.valueTop = row;

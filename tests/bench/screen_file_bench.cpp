@@ -54,8 +54,8 @@ ScreenFileContent bigScreen()
     return content;
 }
 
-// Counts the times a file in a folder is written whole: replaced by a rename (an atomic save)
-// or closed after writing.
+// Counts the times a file in a folder is written whole: replaced by a rename (an atomic save),
+// or, where nothing is renamed onto it, closed after writing.
 class FileWrites
 {
 public:
@@ -79,17 +79,18 @@ public:
     // The writes since the last call.
     int take()
     {
-        int writes = 0;
+        int renames = 0;
+        int closes = 0;
         alignas(inotify_event) std::array<char, 8192> buffer{};
         for (;;) {
             const ssize_t n = read(m_fd, buffer.data(), buffer.size());
             if (n <= 0) {
-                return writes;
+                return renames > 0 ? renames : closes;
             }
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
                 if (event->len > 0 && m_name == event->name) {
-                    ++writes;
+                    ++((event->mask & IN_MOVED_TO) != 0 ? renames : closes);
                 }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }

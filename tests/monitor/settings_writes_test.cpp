@@ -35,7 +35,7 @@ QString writeModbusScreen(const QTemporaryDir& dir)
     location.record.ModbusFunction = QStringLiteral("&H03");
     location.tag = ScreenFile::recordTag(location.record, kProtocolModbus);
     content.locations.push_back(location);
-    const QString path = dir.filePath(QStringLiteral("modbus.vsn"));
+    QString path = dir.filePath(QStringLiteral("modbus.vsn"));
     EXPECT_EQ(ScreenFile::write(path, content), 0);
     return path;
 }
