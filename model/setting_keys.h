@@ -62,6 +62,11 @@ struct SettingKeys
     static inline const SettingKey Width{QStringLiteral("Startup"), QStringLiteral("Width"), QStringLiteral("4000")};
     static inline const SettingKey Height{QStringLiteral("Startup"), QStringLiteral("Height"), QStringLiteral("3000")};
 
+    // Section "ControlPanel": the controller's Reset Error confirmation word, four hexadecimal
+    // digits supplied by the controller maker; none is built in.
+    static inline const SettingKey ResetConfirmation{
+        QStringLiteral("ControlPanel"), QStringLiteral("ResetConfirmation"), QString()};
+
     // Section "Project".
     static inline const SettingKey ProjectWindow{
         QStringLiteral("Project"), QStringLiteral("ProjectWindow"), QStringLiteral("True")};

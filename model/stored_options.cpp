@@ -41,6 +41,11 @@ int toolBaudIndex(const SettingsStore& settings)
     return index && *index >= 0 && *index <= kHighestBaudIndex ? *index : 0;
 }
 
+int toolStoredPortNumber(const SettingsStore& settings)
+{
+    return toInt32(leadingNumber(settings.value(SettingKeys::Commport.section, SettingKeys::Commport.key))).value_or(0);
+}
+
 int16_t loadStoredOptions(const SettingsStore& settings, Options& o)
 {
     o.opt_Protocol = storedOrDefault(settings, SettingKeys::Protocol, 0, 2);

@@ -23,6 +23,12 @@ int storedInRange(const SettingsStore& settings, const SettingKey& key, int firs
 // does an index outside 0 to 5 (only a hand-edited store holds one).
 int toolBaudIndex(const SettingsStore& settings);
 
+// The COM number a tool takes from the store rather than from the live options:
+// "Communication" / "Commport" read without the main window's default, its leading number
+// rounded half to even; a missing key or a text without a number gives 0 (which the open refuses
+// as an invalid port number).
+int toolStoredPortNumber(const SettingsStore& settings);
+
 // Loads every stored option into the live options, as start-up and a screen-file open do, and
 // returns the stored microprocessor (0 ATMega, 1 XMega, 2 NEC, 3 Renesas). A port number
 // outside 1 to 16 becomes 1 and leaves the port option as it was.

@@ -10,6 +10,11 @@ std::unique_ptr<SerialLine> ToolServices::makeLine(const ToolLineSetup& setup) c
     return makeToolLine(lines, options, settings, setup);
 }
 
+bool ToolServices::setUpLine(SerialLine& line, const ToolLineSetup& setup) const
+{
+    return setUpToolLine(line, options, settings, setup);
+}
+
 std::unique_ptr<Timer> ToolServices::makeTimer() const
 {
     return timers.makeTimer();

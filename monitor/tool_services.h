@@ -69,6 +69,9 @@ struct ToolServices
     // A tool's own serial line, closed, on the COM number of the live options with the stored
     // baud rate and the tool's line settings (makeToolLine).
     std::unique_ptr<SerialLine> makeLine(const ToolLineSetup& setup = {}) const;
+    // Sets a tool's closed line up again from the options and the store as they are now (a tool
+    // that reads its port number at every port initialisation); false while the line is open.
+    bool setUpLine(SerialLine& line, const ToolLineSetup& setup = {}) const;
     std::unique_ptr<Timer> makeTimer() const;
     // The controller error texts, read now from the project's error-description file or from
     // the file beside the ID description file; a file that cannot be read is reported in a box

@@ -17,6 +17,8 @@ MsgAnswer QtPrompts::message(const QString& text, MsgButtons buttons, MsgIcon ic
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
+    // Messages carry file paths and texts from the bus: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case MsgIcon::Critical:

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <memory>
+#include <vector>
+
 TextReadResult readTextFile(const QString& path)
 {
     TextReadResult result;
@@ -75,6 +78,40 @@ int writeWholeFile(const QString& path, const QByteArray& bytes)
 int writeTextFile(const QString& path, const QStringList& lines)
 {
     return writeWholeFile(path, joinTextLines(lines));
+}
+
+int writeWholeFiles(const QList<WholeFile>& files)
+{
+    std::vector<std::unique_ptr<QSaveFile>> saves;
+    for (const WholeFile& file : files) {
+        auto save = std::make_unique<QSaveFile>(file.path);
+        // Unbuffered for the same reason as in writeWholeFile.
+        if (!save->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            return fileErrorNumber(file.path, true);
+        }
+        if (save->write(file.bytes) != file.bytes.size()) {
+            return ErrPathFileAccess;
+        }
+        saves.push_back(std::move(save));
+    }
+    // Every file is complete beside its target: only the renames are left. A QSaveFile that is
+    // not committed removes its temporary file when it goes.
+    for (size_t i = 0; i < saves.size(); ++i) {
+        if (!saves[i]->commit()) {
+            return fileErrorNumber(files[static_cast<qsizetype>(i)].path, true);
+        }
+    }
+    return 0;
+}
+
+int probeWholeFileWrite(const QString& path)
+{
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        return fileErrorNumber(path, true);
+    }
+    probe.cancelWriting();
+    return 0;
 }
 
 int fileErrorNumber(const QString& path, bool forWriting)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,21 @@ QByteArray joinTextLines(const QStringList& lines);
 // Writes the bytes whole or not at all; returns 0 or a run-time error number.
 int writeWholeFile(const QString& path, const QByteArray& bytes);
 int writeTextFile(const QString& path, const QStringList& lines);
+
+// One file of a set that is written together.
+struct WholeFile
+{
+    QString path;
+    QByteArray bytes;
+};
+// Writes every file of the set beside its target first and replaces the targets only when all
+// of them were written whole, so a failure part-way leaves every old file as it was. Returns 0
+// or the run-time error number of the first failure.
+int writeWholeFiles(const QList<WholeFile>& files);
+// Whether a whole-file write to `path` could start now: 0 when its folder takes the temporary
+// file (and an existing file there may be replaced), else the run-time error number. Nothing
+// is left behind and the file at `path` is not touched.
+int probeWholeFileWrite(const QString& path);
 
 // The run-time error number for a file that could not be opened for reading or writing.
 int fileErrorNumber(const QString& path, bool forWriting);

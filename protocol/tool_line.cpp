@@ -15,12 +15,21 @@ LineSettings toolLineSettings(const SettingsStore& settings, const ToolLineSetup
     return LineSettings{1200 << toolBaudIndex(settings), setup.parity, setup.dataBits, setup.stopBits};
 }
 
+bool setUpToolLine(SerialLine& line, const Options& options, const SettingsStore& settings, const ToolLineSetup& setup)
+{
+    if (line.isOpen()) {
+        return false;
+    }
+    line.setPortNumber(setup.storedPortNumber ? toolStoredPortNumber(settings) : toolPortNumber(options));
+    line.setLineSettings(toolLineSettings(settings, setup));
+    line.setReceiveThreshold(setup.receiveThreshold);
+    return true;
+}
+
 std::unique_ptr<SerialLine> makeToolLine(
     SerialLineFactory& factory, const Options& options, const SettingsStore& settings, const ToolLineSetup& setup)
 {
     std::unique_ptr<SerialLine> line = factory.makeLine();
-    line->setPortNumber(toolPortNumber(options));
-    line->setLineSettings(toolLineSettings(settings, setup));
-    line->setReceiveThreshold(setup.receiveThreshold);
+    setUpToolLine(*line, options, settings, setup);
     return line;
 }

@@ -17,6 +17,9 @@ struct ToolLineSetup
     int dataBits = 8;
     int stopBits = 1;
     int receiveThreshold = kOrlexFrameLength;
+    // The COM number from the stored options ("Communication"/"Commport", toolStoredPortNumber)
+    // instead of the live ComPortNumber: for a tool that takes its port from the store.
+    bool storedPortNumber = false;
 };
 
 // The COM number a tool window opens: the leading number of the live options' ComPortNumber,
@@ -28,6 +31,11 @@ int toolPortNumber(const Options& options);
 // parity, data and stop bits from the setup. For tools that set the line again before each
 // message.
 LineSettings toolLineSettings(const SettingsStore& settings, const ToolLineSetup& setup);
+
+// Sets a closed line up again as makeToolLine sets up a new one, from the options and the store
+// as they are now: for a tool that reads its port and line settings at every port
+// initialisation. False, with nothing changed, while the line is open.
+bool setUpToolLine(SerialLine& line, const Options& options, const SettingsStore& settings, const ToolLineSetup& setup);
 
 // Makes a tool window's own serial line, closed, with its port number, line settings and
 // receive threshold set. The tool opens and closes it. A line from the real factory shares the

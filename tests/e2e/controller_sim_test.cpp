@@ -1,8 +1,10 @@
 #include "platform/qt_serial_line.h"
 #include "tests/support/memory_settings_store.h"
+#include "tests/support/orlex_test_frame.h"
 #include "tests/support/simulator_process.h"
 #include "tests/support/test_util.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,4 +113,71 @@ TEST(ControllerSimStartTest, RefusesBadOptionsWithAMessage)
     SimulatorProcess sim({QStringLiteral("--page-code"), QStringLiteral("F2")});
     EXPECT_FALSE(sim.start());
     EXPECT_NE(sim.errorText().indexOf(QStringLiteral("--page-code")), -1) << sim.errorText().toStdString();
+}
+
+namespace {
+
+// A controller of parameters: class-5 items, one with a range, and an EEPROM page with a
+// write code (tests/support/fixtures/parameter_target.dat).
+class ControllerSimParameterTest : public ::testing::Test
+{
+protected:
+    ControllerSimParameterTest()
+        : sim({QStringLiteral("--data"), fixturePath(QStringLiteral("parameter_target.dat")),
+              QStringLiteral("--page-code"), QStringLiteral("80=4D2A")})
+        , line(settings)
+    {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start()) << sim.errorText().toStdString();
+        sim.mapPort(settings, kCom);
+        ASSERT_TRUE(line.setPortNumber(kCom));
+        ASSERT_EQ(line.open(), OpenResult::Opened);
+    }
+
+    // Sends the frame of `type` and `text` and returns the reply's frame.
+    QByteArray ask(uint8_t type, const char* text)
+    {
+        line.readAll();
+        line.write(orlexTestFrame(type, text));
+        waitUntil([&] { return line.bytesAvailable() >= 16; }, 2000);
+        return line.readAll();
+    }
+
+    MemorySettingsStore settings;
+    SimulatorProcess sim;
+    QtSerialLine line;
+};
+
+} // namespace
+
+TEST_F(ControllerSimParameterTest, RefusesAWriteOutOfRangeAndKeepsTheValue)
+{
+    EXPECT_EQ(ask(0x85, "001240011"), orlexTestFrame(0x45, "001240011"));
+    EXPECT_EQ(ask(0x05, "001240000"), orlexTestFrame(0x15, "001240009"));
+    EXPECT_EQ(ask(0x85, "001240010"), orlexTestFrame(0x95, "001240010"));
+    EXPECT_EQ(ask(0x05, "001240000"), orlexTestFrame(0x15, "001240010"));
+    // An item without a range takes any word; an unknown one is refused.
+    EXPECT_EQ(ask(0x85, "00125FFFB"), orlexTestFrame(0x95, "00125FFFB"));
+    EXPECT_EQ(ask(0x85, "001990001"), orlexTestFrame(0x65, "001990001"));
+    EXPECT_EQ(ask(0x05, "001990000"), orlexTestFrame(0x65, "001990000"));
+}
+
+TEST_F(ControllerSimParameterTest, WritesEepromBytesUnderThePageCode)
+{
+    EXPECT_EQ(ask(0x87, "04D2A1199"), orlexTestFrame(0x97, "04D2A1199"));
+    EXPECT_EQ(ask(0x07, "0FFAB8011"), orlexTestFrame(0x17, "0FFAB0099"));
+    // Another page's code is no code of page 80.
+    EXPECT_EQ(ask(0x87, "043211199"), orlexTestFrame(0x67, "043211199"));
+}
+
+TEST(ControllerSimStartTest, RefusesABadLimitLineNamingIt)
+{
+    QTemporaryDir dir;
+    const QString data = writeLines(
+        dir, QStringLiteral("bad.dat"), {QStringLiteral("0001, 5, 0000"), QStringLiteral("limit 0001, 5, 9")});
+    SimulatorProcess sim({QStringLiteral("--data"), data});
+    EXPECT_FALSE(sim.start());
+    EXPECT_NE(sim.errorText().indexOf(QStringLiteral("bad.dat line 2")), -1) << sim.errorText().toStdString();
 }

@@ -89,3 +89,41 @@ TEST(TextFileTest, AShortWriteLeavesTheOldFileIntact)
     EXPECT_EQ(fileBytes(path), QByteArray("old\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
 }
+
+TEST(TextFileTest, ASetOfFilesIsPutInPlaceOnlyWhenEveryFileWasWritten)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small.bin"));
+    const QString large = dir.filePath(QStringLiteral("large.txt"));
+    ASSERT_EQ(writeWholeFile(small, "old small"), 0);
+    ASSERT_EQ(writeWholeFile(large, "old large"), 0);
+    int error = 0;
+    {
+        // The first file fits, the second does not: the first must not be put in place alone.
+        const FileSizeLimit limit(64);
+        error = writeWholeFiles({{small, "new"}, {large, QByteArray(200, 'x')}});
+    }
+    EXPECT_EQ(error, ErrPathFileAccess);
+    EXPECT_EQ(fileBytes(small), QByteArray("old small"));
+    EXPECT_EQ(fileBytes(large), QByteArray("old large"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    EXPECT_EQ(writeWholeFiles({{small, "new"}, {large, "new large"}}), 0);
+    EXPECT_EQ(fileBytes(small), QByteArray("new"));
+    EXPECT_EQ(fileBytes(large), QByteArray("new large"));
+    EXPECT_EQ(writeWholeFiles({{small, "x"}, {dir.filePath(QStringLiteral("no/such.txt")), "y"}}), ErrPathNotFound);
+    EXPECT_EQ(fileBytes(small), QByteArray("new"));
+}
+
+TEST(TextFileTest, AProbeLeavesNothingBehindAndTellsAFolderThatIsNotThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.def"));
+    EXPECT_EQ(probeWholeFileWrite(path), 0);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(writeWholeFile(path, "keep"), 0);
+    EXPECT_EQ(probeWholeFileWrite(path), 0);
+    EXPECT_EQ(fileBytes(path), QByteArray("keep"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.def")});
+    EXPECT_EQ(probeWholeFileWrite(dir.filePath(QStringLiteral("no/out.def"))), ErrPathNotFound);
+}

@@ -1,4 +1,5 @@
 #include "model/options.h"
+#include "model/stored_options.h"
 #include "platform/conversions.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_serial_line_factory.h"
@@ -194,5 +195,60 @@ TEST_F(ToolLinePtyTest, APortNumberThatIsNoNumberFailsAsAnInvalidPort)
         EXPECT_EQ(line->open(), OpenResult::Failed);
         EXPECT_EQ(line->errorNumber(), ErrInvalidPortNumber);
         EXPECT_EQ(line->errorText(), QStringLiteral("Invalid port number"));
+    }
+}
+
+TEST(ToolLineTest, ALineIsSetUpAgainFromTheOptionsAsTheyAreNowButNotWhileOpen)
+{
+    MemorySettingsStore settings;
+    Options options;
+    options.ComPortNumber = QStringLiteral("2");
+    FakeSerialLineFactory factory;
+    const std::unique_ptr<SerialLine> line = makeToolLine(factory, options, settings);
+    line->setReceiveThreshold(1);
+
+    options.ComPortNumber = QStringLiteral("7");
+    storeBaudIndex(settings, QStringLiteral("5"));
+    ASSERT_TRUE(setUpToolLine(*line, options, settings, {}));
+    EXPECT_EQ(line->portNumber(), 7);
+    EXPECT_EQ(line->lineSettings(), (LineSettings{38400, 'N', 8, 1}));
+    EXPECT_EQ(line->receiveThreshold(), kOrlexFrameLength);
+
+    ASSERT_EQ(line->open(), OpenResult::Opened);
+    options.ComPortNumber = QStringLiteral("8");
+    EXPECT_FALSE(setUpToolLine(*line, options, settings, {}));
+    EXPECT_EQ(line->portNumber(), 7);
+    EXPECT_EQ(line->lineSettings().baudRate, 38400);
+}
+
+TEST(ToolLineTest, AToolMayTakeItsPortFromTheStoreInstead)
+{
+    struct Case
+    {
+        std::optional<const char*> stored; // nothing: the key is missing
+        int port;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0},
+        {"5", 5},
+        {" 2.5", 2},
+        {"x", 0},
+        {"&HA", 10},
+    };
+    Options options;
+    options.ComPortNumber = QStringLiteral("3");
+    ToolLineSetup fromStore;
+    fromStore.storedPortNumber = true;
+    FakeSerialLineFactory factory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(missing)"));
+        MemorySettingsStore settings;
+        if (c.stored) {
+            settings.setValue(
+                QStringLiteral("Communication"), QStringLiteral("Commport"), QString::fromLatin1(*c.stored));
+        }
+        EXPECT_EQ(toolStoredPortNumber(settings), c.port);
+        EXPECT_EQ(makeToolLine(factory, options, settings, fromStore)->portNumber(), c.port);
+        EXPECT_EQ(makeToolLine(factory, options, settings)->portNumber(), 3);
     }
 }

@@ -2,6 +2,7 @@
 // standard output and answers what arrives there as a controller of the chosen protocol would.
 // Runs until SIGINT or SIGTERM (or, with --watch-stdin, until standard input closes).
 
+#include "bus_traffic.h"
 #include "modbus_responder.h"
 #include "orlex_responder.h"
 #include "pseudo_terminal.h"
@@ -142,5 +143,11 @@ int main(int argc, char** argv)
     installSignalHandlers();
     std::printf("%s\n", pty.path().toLocal8Bit().constData());
     std::fflush(stdout);
+    if (config.busTrafficBaud > 0) {
+        auto* controller = dynamic_cast<OrlexResponder*>(responder.get());
+        BusTraffic traffic(
+            *controller, config.addresses.value(0, QStringLiteral("0")).trimmed().toUpper().at(0).toLatin1());
+        return runBusTraffic(traffic, pty, config.busTrafficBaud, config.watchStdin, g_stop);
+    }
     return run(*responder, pty, config.watchStdin);
 }

@@ -1,6 +1,7 @@
 #include "orlex_responder.h"
 
 #include "orlex_wire.h"
+#include "panel_items.h"
 #include "sim_config.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@ constexpr uint8_t kMemoryClass = 7;
 // Reply kinds in the high nibble of the reply's type byte.
 constexpr uint8_t kReadAck = 0x10;
 constexpr uint8_t kCorrupted = 0x20;
+constexpr uint8_t kOutOfRange = 0x40;
 constexpr uint8_t kWriteAck = 0x90;
 constexpr uint8_t kUnknownId = 0x60;
 
@@ -78,7 +80,8 @@ QByteArray OrlexResponder::answer(const QByteArray& request)
         if (!write && dataId == kMemoryReadId) {
             // The byte at the address goes in the low data byte, the next one in the high.
             const uint16_t word =
-                static_cast<uint16_t>(m_data.memory(static_cast<uint16_t>(data + 1)) << 8 | m_data.memory(data));
+                static_cast<uint16_t>(m_data.readByte(frame.slave, static_cast<uint16_t>(data + 1)) << 8 |
+                    m_data.readByte(frame.slave, data));
             return reply(kReadAck, dataId, word);
         }
         if (write) {
@@ -93,11 +96,23 @@ QByteArray OrlexResponder::answer(const QByteArray& request)
         return reply(kUnknownId, dataId, data);
     }
 
-    if (write) {
-        return m_data.setItem(dataClass, dataId, data) ? reply(kWriteAck, dataId, data)
-                                                       : reply(kUnknownId, dataId, data);
+    if (const auto special = panelitems::answer(m_data, m_resetConfirmation, dataClass, write, dataId, data)) {
+        return reply(special->kind, dataId, special->data);
     }
-    const auto value = m_data.item(dataClass, dataId);
+    if (write) {
+        if (!m_data.item(frame.slave, dataClass, dataId)) {
+            return reply(kUnknownId, dataId, data);
+        }
+        // A value outside the item's range is refused and not stored; a clamping range stores
+        // its nearest limit and still acknowledges the request as it came.
+        const std::optional<uint16_t> stored = m_data.limits().stored(dataClass, dataId, data);
+        if (!stored) {
+            return reply(kOutOfRange, dataId, data);
+        }
+        m_data.setItem(frame.slave, dataClass, dataId, *stored);
+        return reply(kWriteAck, dataId, data);
+    }
+    const auto value = m_data.item(frame.slave, dataClass, dataId);
     return value ? reply(kReadAck, dataId, *value) : reply(kUnknownId, dataId, data);
 }
 
@@ -116,5 +131,7 @@ std::unique_ptr<Responder> makeOrlexResponder(const SimConfig& config, QString& 
     if (!config.dataFile.isEmpty() && !data.load(config.dataFile, error)) {
         return nullptr;
     }
-    return std::make_unique<OrlexResponder>(addresses, std::move(data), config.pageCodes, config.verbose);
+    auto responder = std::make_unique<OrlexResponder>(addresses, std::move(data), config.pageCodes, config.verbose);
+    responder->setResetConfirmation(config.resetConfirmation);
+    return responder;
 }

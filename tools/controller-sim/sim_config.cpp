@@ -21,11 +21,18 @@ bool SimConfig::parse(const QStringList& arguments, QString& error)
     const QCommandLineOption pageCodeOption(QStringLiteral("page-code"),
         QStringLiteral("Write code of a memory page, e.g. F2=1234 (repeatable; pages without a code are protected)."),
         QStringLiteral("page=code"));
+    const QCommandLineOption resetOption(QStringLiteral("reset-confirmation"),
+        QStringLiteral("The confirmation word (4 hexadecimal digits) a Reset Error write must carry."),
+        QStringLiteral("word"));
     const QCommandLineOption verboseOption(
         QStringLiteral("verbose"), QStringLiteral("Print every frame received and sent on standard error."));
     const QCommandLineOption watchStdinOption(
         QStringLiteral("watch-stdin"), QStringLiteral("Exit when standard input closes (for test harnesses)."));
-    parser.addOptions({protocolOption, addressOption, dataOption, pageCodeOption, verboseOption, watchStdinOption});
+    const QCommandLineOption busTrafficOption(QStringLiteral("bus-traffic"),
+        QStringLiteral("Play master and controller of an Orlex bus on the pty at this baud rate, for a listener."),
+        QStringLiteral("baud"));
+    parser.addOptions({protocolOption, addressOption, dataOption, pageCodeOption, resetOption, verboseOption,
+        watchStdinOption, busTrafficOption});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -44,6 +51,26 @@ bool SimConfig::parse(const QStringList& arguments, QString& error)
     dataFile = parser.value(dataOption);
     verbose = parser.isSet(verboseOption);
     watchStdin = parser.isSet(watchStdinOption);
+    if (parser.isSet(resetOption)) {
+        const auto word = parseHex(parser.value(resetOption), 4);
+        if (!word) {
+            error = QStringLiteral("--reset-confirmation wants four hexadecimal digits: ") + parser.value(resetOption);
+            return false;
+        }
+        resetConfirmation = static_cast<uint16_t>(*word);
+    }
+    if (parser.isSet(busTrafficOption)) {
+        bool ok = false;
+        busTrafficBaud = parser.value(busTrafficOption).toInt(&ok);
+        if (!ok || busTrafficBaud < 10 || busTrafficBaud > 4000000) {
+            error = QStringLiteral("--bus-traffic wants a baud rate, e.g. 9600: ") + parser.value(busTrafficOption);
+            return false;
+        }
+        if (protocol != u"orlex") {
+            error = QStringLiteral("--bus-traffic plays an Orlex bus only");
+            return false;
+        }
+    }
     for (const QString& pageCode : parser.values(pageCodeOption)) {
         const QStringList parts = pageCode.split(u'=');
         const auto page = parts.size() == 2 ? parseHex(parts[0], 2) : std::nullopt;

@@ -1,0 +1,53 @@
+#include "graph/graph_time.h"
+
+#include "platform/clock.h"
+
+namespace {
+
+// The Julian day of 1970-01-01.
+constexpr qint64 kEpochJulianDay = 2440588;
+
+// Division rounding towards minus infinity, so times before 1970 keep their time of day.
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+} // namespace
+
+GraphTime toGraphTime(const QDate& date, const QTime& time)
+{
+    if (!date.isValid() || !time.isValid()) {
+        return kNoGraphTime;
+    }
+    return (date.toJulianDay() - kEpochJulianDay) * kSecondsPerDay + time.msecsSinceStartOfDay() / 1000;
+}
+
+GraphTime toGraphTime(const QDateTime& when)
+{
+    return when.isValid() ? toGraphTime(when.date(), when.time()) : kNoGraphTime;
+}
+
+QDateTime fromGraphTime(GraphTime t)
+{
+    const qint64 day = floorDiv(t, kSecondsPerDay);
+    const auto second = static_cast<int>(t - day * kSecondsPerDay);
+    return QDateTime(
+        QDate::fromJulianDay(day + kEpochJulianDay), QTime::fromMSecsSinceStartOfDay(second * 1000), Qt::UTC);
+}
+
+QDate graphDate(GraphTime t)
+{
+    return QDate::fromJulianDay(floorDiv(t, kSecondsPerDay) + kEpochJulianDay);
+}
+
+GraphTime graphMidnight(const QDate& date)
+{
+    return toGraphTime(date, QTime(0, 0));
+}
+
+GraphTime graphNow(const Clock& clock)
+{
+    return toGraphTime(clock.now());
+}

@@ -1,0 +1,586 @@
+#include "platform/conversions.h"
+#include "tests/support/orlex_test_frame.h"
+#include "tests/support/test_util.h"
+#include "tests/support/tool_services_fakes.h"
+#include "transfer/cfg_check.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The check's window as the engine sees it: the list as lines with their selection.
+class RecordingCfgCheckView : public CfgCheckView
+{
+public:
+    void showFileName(const QString& text) override { fileName = text; }
+    void clearList() override
+    {
+        lines.clear();
+        selected.clear();
+    }
+    void addLine(const QString& line) override
+    {
+        lines.append(line);
+        selected.append(false);
+    }
+    void setLine(int index, const QString& line, bool isSelected) override
+    {
+        lines[index] = line;
+        selected[index] = isSelected;
+    }
+    void setCheckEnabled(bool enabled) override { checkEnabled = enabled; }
+    void setRunning(bool on) override { running = on; }
+    void setProgressRange(int minimum, int maximum) override
+    {
+        progressMinimum = minimum;
+        progressMaximum = maximum;
+    }
+    void setProgressValue(int value) override { progress = value; }
+    void setProgressText(const QString& text) override { progressText = text; }
+
+    QString fileName;
+    QStringList lines;
+    QList<bool> selected;
+    bool checkEnabled = true;
+    bool running = false;
+    int progressMinimum = -1;
+    int progressMaximum = -1;
+    int progress = -1;
+    QString progressText;
+};
+
+QByteArray idDigits(int id)
+{
+    return hexField(id, 4).toLatin1();
+}
+
+QByteArray byteDigits(int value)
+{
+    return hexField(value, 2).toLatin1();
+}
+
+// The requests of the check: a read of a parameter, a write of a value in the high byte.
+QByteArray readRequest(int id)
+{
+    return orlexTestFrame(0x05, "0" + idDigits(id) + "0000");
+}
+
+QByteArray writeRequest(int id, int value)
+{
+    return orlexTestFrame(0x85, "0" + idDigits(id) + byteDigits(value) + "00");
+}
+
+QByteArray replyFrame(uint8_t type, int id, int high)
+{
+    return orlexTestFrame(type, "0" + idDigits(id) + byteDigits(high) + "00");
+}
+
+const QString kConfirmation =
+    QStringLiteral("The check writes test values to the controller for a moment: the minimum, the maximum and the "
+                   "values just outside them, for every parameter whose limits are tested. Afterwards it writes "
+                   "back the value it read.\r\nStart the check?");
+
+class CfgCheckTest : public ::testing::Test
+{
+protected:
+    CfgCheckTest()
+        : services(fakes.services())
+        , check(services, view)
+        , line(*fakes.lines.lastLine())
+        , tick(*fakes.timers.timer(0))
+        , timeout(*fakes.timers.timer(1))
+    {}
+
+    void load(const QStringList& lines)
+    {
+        fakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("unit.cfg"), lines));
+        check.OpenFile_Click();
+    }
+    // Check, then the start tick: the first request is on the line.
+    void start()
+    {
+        check.cmd_Check_Click();
+        ASSERT_TRUE(check.running());
+        tick.fire();
+    }
+
+    // Plays a controller's part: each step of `script` is the request expected on the line and,
+    // after ">", the answer fed back: "R" a read, "W7" a write of 7; "A7" a read acknowledge
+    // with 7, "K" a write acknowledge, "O" out of range, "U" unknown data ID (each echoing the
+    // request's data), "C" a corrupted-message reply.
+    void play(int id, const QString& script)
+    {
+        for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+            SCOPED_TRACE(step.toStdString());
+            const QStringList parts = step.split(u'>');
+            ASSERT_EQ(parts.size(), 2);
+            const QString& request = parts[0];
+            const bool write = request.startsWith(u'W');
+            const int written = write ? request.mid(1).toInt() : 0;
+            ASSERT_EQ(line.lastWritten(), write ? writeRequest(id, written) : readRequest(id));
+            const QString& answer = parts[1];
+            const int echo = written;
+            switch (answer.at(0).toLatin1()) {
+            case 'A':
+                line.feed(replyFrame(0x15, id, answer.mid(1).toInt()));
+                break;
+            case 'K':
+                line.feed(replyFrame(0x95, id, echo));
+                break;
+            case 'O':
+                line.feed(replyFrame(0x45, id, echo));
+                break;
+            case 'U':
+                line.feed(replyFrame(0x65, id, echo));
+                break;
+            case 'C':
+                line.feed(replyFrame(0x25, id, echo));
+                break;
+            default:
+                FAIL() << "unknown answer";
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    ToolServicesFakes fakes;
+    ToolServices services;
+    RecordingCfgCheckView view;
+    CfgCheck check;
+    FakeSerialLine& line;
+    FakeTimer& tick;
+    FakeTimer& timeout;
+};
+
+} // namespace
+
+TEST_F(CfgCheckTest, OpensWithThePortClosedAndCheckDisabled)
+{
+    EXPECT_EQ(view.fileName, QStringLiteral("Configuration file"));
+    EXPECT_FALSE(view.checkEnabled);
+    EXPECT_EQ(view.progressText, QStringLiteral("0/0"));
+    EXPECT_EQ(fakes.lines.madeCount(), 1);
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_EQ(tick.interval(), 100);
+    EXPECT_EQ(timeout.interval(), 300);
+    EXPECT_FALSE(tick.isActive());
+    EXPECT_FALSE(timeout.isActive());
+}
+
+TEST_F(CfgCheckTest, OpenShowsTheFileAndItsLines)
+{
+    load({QStringLiteral("* defaults"), QStringLiteral("1Ah\t0\t10\t5\tMode\t1"),
+        QStringLiteral("20h\t1\t9\t-\tSpare\t0")});
+    ASSERT_EQ(fakes.fileDialogs.shown().size(), 1);
+    const FileDialogState& shown = fakes.fileDialogs.shown().front().state;
+    EXPECT_FALSE(fakes.fileDialogs.shown().front().save);
+    EXPECT_EQ(shown.fileName, QStringLiteral("*.cfg"));
+    EXPECT_EQ(shown.filter, QStringLiteral("Configuration default files (*.cfg)|*.cfg"));
+    EXPECT_EQ(view.fileName, dir.filePath(QStringLiteral("unit.cfg")));
+    EXPECT_EQ(view.lines,
+        (QStringList{
+            QStringLiteral("1Ah\t0\t10\t5\t0\t1\t\t\t\tMode"), QStringLiteral("20h\t1\t9\t-\t0\t0\t\t\t\tSpare")}));
+    EXPECT_TRUE(view.checkEnabled);
+    EXPECT_TRUE(check.fileLoaded());
+    EXPECT_EQ(view.progressMinimum, 1);
+    EXPECT_EQ(view.progressMaximum, 3);
+    EXPECT_EQ(view.progress, 1);
+
+    fakes.fileDialogs.answerFile(std::nullopt);
+    check.OpenFile_Click();
+    EXPECT_EQ(view.fileName, QStringLiteral("No file specified"));
+    EXPECT_FALSE(check.fileLoaded());
+    check.cmd_Check_Click();
+    EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("The configuration file is not specified."));
+    EXPECT_EQ(fakes.prompts.lastMessage().icon, MsgIcon::Information);
+    EXPECT_FALSE(line.isOpen());
+}
+
+TEST_F(CfgCheckTest, ChecksIdOneAWithTheExactFramesAndWritesTheDefaultBack)
+{
+    load({QStringLiteral("1Ah\t0\t10\t5\tMode\t1")});
+    check.cmd_Check_Click();
+    ASSERT_EQ(fakes.prompts.messages().size(), 1);
+    EXPECT_EQ(fakes.prompts.lastMessage().text, kConfirmation);
+    EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Configuration check"));
+    EXPECT_EQ(fakes.prompts.lastMessage().buttons, MsgButtons::OkCancel);
+    EXPECT_TRUE(line.isOpen());
+    EXPECT_EQ(line.receiveThreshold(), 16);
+    EXPECT_TRUE(tick.isActive());
+    EXPECT_FALSE(view.checkEnabled);
+    EXPECT_TRUE(view.running);
+    EXPECT_EQ(view.progressText, QStringLiteral("1 / 1"));
+    EXPECT_TRUE(line.written().isEmpty());
+
+    tick.fire();
+    // Step 0: read the value; the window's first request waits 300 ms.
+    EXPECT_EQ(line.lastWritten(),
+        QByteArray("\r\x05"
+                   "0001A000022BC\n"));
+    EXPECT_TRUE(timeout.isActive());
+    EXPECT_EQ(timeout.interval(), 300);
+    line.feed(QByteArray("\r\x15"
+                         "0001A05005DDA\n"));
+    // Step 1: write the minimum 0; every request after the first waits 1500 ms.
+    EXPECT_EQ(line.lastWritten(),
+        QByteArray("\r\x85"
+                   "0001A0000C688\n"));
+    EXPECT_EQ(timeout.interval(), 1500);
+    line.feed(replyFrame(0x95, 0x1A, 0));
+    // Step 2: read it back; with a minimum of 0, step 3 (below the minimum) is left out.
+    EXPECT_EQ(line.lastWritten(), readRequest(0x1A));
+    line.feed(replyFrame(0x15, 0x1A, 0));
+    // Step 4: write the maximum 10.
+    EXPECT_EQ(line.lastWritten(),
+        QByteArray("\r\x85"
+                   "0001A0A0029B0\n"));
+    line.feed(QByteArray("\r\x95"
+                         "0001A0A00BD26\n"));
+    // Step 5: read it back.
+    EXPECT_EQ(line.lastWritten(), readRequest(0x1A));
+    line.feed(replyFrame(0x15, 0x1A, 10));
+    // Step 6: write above the maximum; the refusal is the right answer.
+    EXPECT_EQ(line.lastWritten(),
+        QByteArray("\r\x85"
+                   "0001A0B0070E0\n"));
+    line.feed(QByteArray("\r\x45"
+                         "0001A0B00E6CE\n"));
+    // The default goes back and is read back.
+    EXPECT_EQ(line.lastWritten(), writeRequest(0x1A, 5));
+    EXPECT_TRUE(check.running());
+    line.feed(replyFrame(0x95, 0x1A, 5));
+    EXPECT_EQ(line.lastWritten(), readRequest(0x1A));
+    line.feed(replyFrame(0x15, 0x1A, 5));
+
+    EXPECT_EQ(line.written().size(), 8);
+    EXPECT_EQ(view.lines, QStringList{QStringLiteral("1Ah\t0\t10\t5\t5\t1\tOK\t\t\tMode")});
+    EXPECT_EQ(view.selected, QList<bool>{false});
+    EXPECT_FALSE(check.running());
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_FALSE(tick.isActive());
+    EXPECT_FALSE(timeout.isActive());
+    EXPECT_TRUE(view.checkEnabled);
+    EXPECT_FALSE(view.running);
+    EXPECT_EQ(fakes.prompts.messages().size(), 1) << "a run that ends well says nothing";
+}
+
+TEST_F(CfgCheckTest, EveryResultTextComesFromItsAnswers)
+{
+    struct Scenario
+    {
+        const char* name;
+        const char* record; // ID 14h unless said otherwise
+        const char* script;
+        QString result;
+        bool notRestored = false;
+    };
+    const QString notRestored = kCfgNotRestoredSuffix;
+    const Scenario scenarios[] = {
+        {"default only", "14h\t2\t20\t10\tx\t0", "R>A10", QStringLiteral("OK\t\t")},
+        {"wrong default", "14h\t2\t20\t10\tx\t1", "R>A7", QStringLiteral("Wrong default value")},
+        {"all limits right", "14h\t2\t20\t10\tx\t1", "R>A10 W2>K R>A2 W1>O W20>K R>A20 W21>O W10>K R>A10",
+            QStringLiteral("OK\t\t")},
+        {"minimum refused", "14h\t2\t20\t10\tx\t1", "R>A10 W2>O W10>K R>A10", QStringLiteral("Minimum is not written")},
+        {"minimum not kept", "14h\t2\t20\t10\tx\t1", "R>A10 W2>K R>A3 W10>K R>A10",
+            QStringLiteral("Minimum was not written")},
+        {"below the minimum taken", "14h\t2\t20\t10\tx\t1", "R>A10 W2>K R>A2 W1>K W10>K R>A10",
+            QStringLiteral("Minimum limit incorrect")},
+        {"maximum refused", "14h\t2\t20\t10\tx\t1", "R>A10 W2>K R>A2 W1>O W20>O W10>K R>A10",
+            QStringLiteral("Maximum is not written")},
+        {"maximum not kept", "14h\t2\t20\t10\tx\t1", "R>A10 W2>K R>A2 W1>O W20>K R>A19 W10>K R>A10",
+            QStringLiteral("Maximum was not written")},
+        {"above the maximum taken", "14h\t2\t20\t10\tx\t1", "R>A10 W2>K R>A2 W1>O W20>K R>A20 W21>K W10>K R>A10",
+            QStringLiteral("Maximum limit incorrect")},
+        {"unknown at once", "14h\t2\t20\t10\tx\t1", "R>U", QStringLiteral("Unknown Data ID\t")},
+        {"full range", "14h\t0\t255\t10\tx\t1", "R>A10 W0>K R>A0 W255>K R>A255 W10>K R>A10", QStringLiteral("OK\t\t")},
+        // The write-back is judged by its read: a refused write of the value it already holds is fine.
+        {"write-back refused, value there", "14h\t2\t20\t10\tx\t1", "R>A10 W2>O W10>O R>A10",
+            QStringLiteral("Minimum is not written")},
+        {"unknown in the limit test", "14h\t2\t20\t10\tx\t1", "R>A10 W2>K R>A2 W1>O W20>U W10>U R>U",
+            QStringLiteral("Unknown Data ID") + notRestored, true},
+        {"value not back", "14h\t2\t20\t10\tx\t1", "R>A10 W2>K R>A2 W1>O W20>K R>A20 W21>O W10>O R>A20",
+            QStringLiteral("OK") + notRestored, true},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        fakes.prompts.clear();
+        load({QString::fromLatin1(s.record)});
+        start();
+        play(0x14, QString::fromLatin1(s.script));
+        EXPECT_FALSE(check.running());
+        ASSERT_EQ(check.records().size(), 1U);
+        EXPECT_EQ(check.records().front().Result, s.result);
+        EXPECT_EQ(view.lines.front(), FormatCheckLine(check.records().front()));
+        EXPECT_EQ(view.selected.front(), cfgResultFailed(s.result));
+        if (s.notRestored) {
+            EXPECT_EQ(fakes.prompts.lastMessage().text,
+                QStringLiteral("These parameters may still hold a test value: 14h.\r\n"
+                               "The check could not write back the value it read."));
+            EXPECT_EQ(fakes.prompts.lastMessage().icon, MsgIcon::Exclamation);
+        } else {
+            EXPECT_NE(fakes.prompts.lastMessage().text.left(16), QStringLiteral("These parameters"));
+        }
+    }
+}
+
+TEST_F(CfgCheckTest, UnknownDataIdAtAnyStepEndsTheTestAndTheValueStillGoesBack)
+{
+    // The requests of ID 1A with minimum 0 and maximum 10, each with its right answer.
+    const QStringList steps{QStringLiteral("R>A5"), QStringLiteral("W0>K"), QStringLiteral("R>A0"),
+        QStringLiteral("W10>K"), QStringLiteral("R>A10"), QStringLiteral("W11>O")};
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE(k);
+        load({QStringLiteral("1Ah\t0\t10\t5\tMode\t1")});
+        start();
+        QStringList script = steps.mid(0, k);
+        script.append(steps[k].section(u'>', 0, 0) + QStringLiteral(">U"));
+        if (k > 0) {
+            // Something was written: the value read first goes back.
+            script.append({QStringLiteral("W5>K"), QStringLiteral("R>A5")});
+        }
+        play(0x1A, script.join(u' '));
+        EXPECT_FALSE(check.running());
+        EXPECT_EQ(view.lines.front(),
+            QStringLiteral("1Ah\t0\t10\t5\t") + (k > 0 ? u'5' : u'0') + QStringLiteral("\t1\tUnknown Data ID\t\tMode"));
+        EXPECT_TRUE(view.selected.front());
+    }
+}
+
+TEST_F(CfgCheckTest, OnlyAReplyThatAnswersTheStepIsJudged)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tx\t1")});
+    start();
+    const QByteArray step0 = readRequest(0x14);
+    const struct
+    {
+        const char* name;
+        QByteArray reply;
+    } unjudged[] = {
+        {"corrupted message", replyFrame(0x25, 0x14, 0)},
+        {"bad CRC",
+            QByteArray("\r\x15"
+                       "000140A000000\n")},
+        {"another data ID", replyFrame(0x15, 0x15, 10)},
+        {"unknown for another data ID", replyFrame(0x65, 0x15, 0)},
+        {"another class", replyFrame(0x14, 0x14, 10)},
+        {"a write acknowledge to a read", replyFrame(0x95, 0x14, 10)},
+        {"an out of range to a read", replyFrame(0x45, 0x14, 10)},
+    };
+    for (const auto& u : unjudged) {
+        SCOPED_TRACE(u.name);
+        line.clearWritten();
+        line.feed(u.reply);
+        EXPECT_EQ(line.written(), QList<QByteArray>{step0}) << "sent again at once";
+        EXPECT_EQ(check.records().front().Step, 0);
+        EXPECT_TRUE(check.running());
+    }
+    line.feed(replyFrame(0x15, 0x14, 10));
+    const QByteArray step1 = writeRequest(0x14, 2);
+    ASSERT_EQ(line.lastWritten(), step1);
+    // A read acknowledge does not answer a write.
+    line.clearWritten();
+    line.feed(replyFrame(0x15, 0x14, 2));
+    EXPECT_EQ(line.written(), QList<QByteArray>{step1});
+    EXPECT_EQ(check.records().front().Step, 1);
+}
+
+TEST_F(CfgCheckTest, ARequestWithoutAnswerGoesAgainEveryTimeOut)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tx\t0")});
+    start();
+    EXPECT_EQ(timeout.interval(), 300);
+    for (int i = 0; i < 3; ++i) {
+        line.clearWritten();
+        ASSERT_TRUE(timeout.fire());
+        EXPECT_EQ(line.written(), QList<QByteArray>{readRequest(0x14)});
+        EXPECT_EQ(timeout.interval(), 1500);
+        EXPECT_TRUE(timeout.isActive());
+    }
+    line.feed(replyFrame(0x15, 0x14, 10));
+    EXPECT_FALSE(check.running());
+    EXPECT_FALSE(timeout.isActive());
+
+    // The next run's first request waits as long as the resends did.
+    start();
+    EXPECT_EQ(timeout.interval(), 1500);
+}
+
+TEST_F(CfgCheckTest, RecordsMarkedDashArePassedOverAndNeverSent)
+{
+    load({QStringLiteral("10h\t0\t10\t-\ta\t1"), QStringLiteral("11h\t0\t10\t5\tb\t0"),
+        QStringLiteral("12h\t0\t10\t-\tc\t0"), QStringLiteral("13h\t0\t10\t-\td\t0")});
+    // No limit test among the records that are sent: no question.
+    start();
+    EXPECT_TRUE(fakes.prompts.messages().isEmpty());
+    EXPECT_EQ(view.lines[0], QStringLiteral("10h\t0\t10\t-\t0\t1\tID has not been checked\ta"));
+    EXPECT_EQ(check.index(), 1);
+    EXPECT_EQ(view.progressText, QStringLiteral("2 / 4"));
+    EXPECT_EQ(line.lastWritten(), readRequest(0x11));
+    line.feed(replyFrame(0x15, 0x11, 5));
+    EXPECT_FALSE(check.running());
+    EXPECT_EQ(line.written().size(), 1);
+    EXPECT_EQ(view.lines[2], QStringLiteral("12h\t0\t10\t-\t0\t0\tID has not been checked\tc"));
+    EXPECT_EQ(view.lines[3], QStringLiteral("13h\t0\t10\t-\t0\t0\tID has not been checked\td"));
+    EXPECT_EQ(view.selected, (QList<bool>{false, false, false, false}));
+
+    // A file with nothing to send is no file to check.
+    load({QStringLiteral("10h\t0\t10\t-\ta\t1")});
+    check.cmd_Check_Click();
+    EXPECT_FALSE(check.running());
+    EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("The configuration file is not specified."));
+    EXPECT_EQ(view.lines[0], QStringLiteral("10h\t0\t10\t-\t0\t1\tID has not been checked\ta"));
+    EXPECT_TRUE(view.checkEnabled);
+}
+
+TEST_F(CfgCheckTest, SeveralRecordsRunInTurnWithTheProgress)
+{
+    load({QStringLiteral("10h\t0\t10\t5\ta\t0"), QStringLiteral("11h\t0\t10\t6\tb\t0"),
+        QStringLiteral("12h\t0\t10\t7\tc\t0")});
+    start();
+    line.feed(replyFrame(0x15, 0x10, 5));
+    EXPECT_EQ(line.lastWritten(), readRequest(0x11));
+    EXPECT_EQ(view.progress, 2);
+    EXPECT_EQ(view.progressText, QStringLiteral("2 / 3"));
+    line.feed(replyFrame(0x15, 0x11, 9));
+    EXPECT_EQ(view.progress, 3);
+    line.feed(replyFrame(0x65, 0x12, 0));
+    EXPECT_FALSE(check.running());
+    EXPECT_EQ(view.lines,
+        (QStringList{QStringLiteral("10h\t0\t10\t5\t5\t0\tOK\t\t\ta"),
+            QStringLiteral("11h\t0\t10\t6\t9\t0\tWrong default value\tb"),
+            QStringLiteral("12h\t0\t10\t7\t0\t0\tUnknown Data ID\t\tc")}));
+    EXPECT_EQ(view.selected, (QList<bool>{false, true, true}));
+
+    // A second run judges every record again; a record that passes now is no longer selected.
+    start();
+    line.feed(replyFrame(0x15, 0x10, 5));
+    line.feed(replyFrame(0x15, 0x11, 6));
+    line.feed(replyFrame(0x15, 0x12, 7));
+    EXPECT_EQ(view.selected, (QList<bool>{false, false, false}));
+}
+
+TEST_F(CfgCheckTest, CancelledQuestionSendsNothing)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tx\t1")});
+    fakes.prompts.answer(MsgAnswer::Cancel);
+    check.cmd_Check_Click();
+    EXPECT_EQ(fakes.prompts.lastMessage().text, kConfirmation);
+    EXPECT_FALSE(check.running());
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_FALSE(tick.isActive());
+    EXPECT_TRUE(view.checkEnabled);
+}
+
+TEST_F(CfgCheckTest, APortThatCannotBeOpenedIsReportedAndNothingRuns)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tx\t0")});
+    line.failNextOpens(OpenResult::Occupied, ErrPortAlreadyOpen);
+    check.cmd_Check_Click();
+    EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("Error : 8005 Port already open"));
+    EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Error Occured"));
+    EXPECT_EQ(fakes.prompts.lastMessage().icon, MsgIcon::Critical);
+    EXPECT_EQ(fakes.prompts.beeps(), 1);
+    EXPECT_FALSE(check.running());
+    EXPECT_FALSE(tick.isActive());
+    EXPECT_TRUE(view.checkEnabled);
+    EXPECT_FALSE(view.running);
+    EXPECT_TRUE(line.written().isEmpty());
+}
+
+TEST_F(CfgCheckTest, StopThenCheckStartsAgainAtTheFirstCheckedRecordFromStepZero)
+{
+    load({QStringLiteral("10h\t0\t10\t-\ta\t1"), QStringLiteral("14h\t2\t20\t10\tb\t1"),
+        QStringLiteral("15h\t2\t20\t10\tc\t1")});
+    start();
+    play(0x14, QStringLiteral("R>A10 W2>K R>A2 W1>O W20>K"));
+    ASSERT_EQ(check.records()[1].Step, 5);
+    // Stop in the limit test: the value goes back first, then the run ends.
+    check.cmd_Stop_Click();
+    EXPECT_TRUE(check.stopping());
+    play(0x14, QStringLiteral("W10>K R>A10"));
+    EXPECT_FALSE(check.running());
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_TRUE(view.checkEnabled);
+    EXPECT_EQ(check.records()[1].Result, kCfgResultLoaded) << "no result was reached";
+    EXPECT_EQ(view.lines[1], QStringLiteral("14h\t2\t20\t10\t10\t1\t\t\t\tb"));
+    EXPECT_EQ(fakes.prompts.messages().size(), 1) << "only the question";
+
+    line.clearWritten();
+    start();
+    EXPECT_EQ(check.index(), 1);
+    EXPECT_EQ(line.written(), QList<QByteArray>{readRequest(0x14)});
+    EXPECT_EQ(check.records()[2].Step, 0);
+    play(0x14, QStringLiteral("R>A10 W2>K R>A2 W1>O W20>K R>A20 W21>O W10>K R>A10"));
+    EXPECT_EQ(line.lastWritten(), readRequest(0x15));
+
+    // Stop while reading a value ends the run at once: nothing was written.
+    check.cmd_Stop_Click();
+    EXPECT_FALSE(check.running());
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_EQ(check.records()[2].Result, kCfgResultLoaded);
+}
+
+TEST_F(CfgCheckTest, ASecondStopDuringTheWriteBackEndsAtOnceAndSaysSo)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
+    start();
+    play(0x14, QStringLiteral("R>A10 W2>K"));
+    check.cmd_Stop_Click();
+    EXPECT_EQ(line.lastWritten(), writeRequest(0x14, 10));
+    EXPECT_TRUE(check.running());
+    // The controller does not answer; the user stops again.
+    check.cmd_Stop_Click();
+    EXPECT_FALSE(check.running());
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_FALSE(timeout.isActive());
+    EXPECT_EQ(check.records().front().Result, QStringLiteral("Value not restored"));
+    EXPECT_TRUE(view.selected.front());
+    EXPECT_EQ(fakes.prompts.lastMessage().text,
+        QStringLiteral("These parameters may still hold a test value: 14h.\r\n"
+                       "The check could not write back the value it read."));
+}
+
+TEST_F(CfgCheckTest, ClosingDuringALimitTestReleasesThePortAndNamesTheParameter)
+{
+    load({QStringLiteral("1Ah\t2\t20\t10\tb\t1")});
+    start();
+    play(0x1A, QStringLiteral("R>A10 W2>K R>A2 W1>O W20>K R>A20 W21>O"));
+    check.shutDown();
+    EXPECT_FALSE(check.running());
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_FALSE(tick.isActive());
+    EXPECT_FALSE(timeout.isActive());
+    EXPECT_EQ(check.records().front().Result, QStringLiteral("OK; value not restored"));
+    EXPECT_EQ(fakes.prompts.lastMessage().text,
+        QStringLiteral("These parameters may still hold a test value: 1Ah.\r\n"
+                       "The check could not write back the value it read."));
+}
+
+TEST_F(CfgCheckTest, AVanishedPortEndsTheRunWithAMessage)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
+    start();
+    play(0x14, QStringLiteral("R>A10 W2>K"));
+    line.close();
+    line.raiseLineError(LineError::DeviceLost);
+    EXPECT_FALSE(check.running());
+    const QList<ShownBox> boxes = fakes.prompts.messages();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[1].text,
+        QStringLiteral("Communication port 1 is no longer available.\r\n"
+                       "The configuration check is stopped."));
+    EXPECT_EQ(boxes[1].title, QStringLiteral("Communication Error"));
+    EXPECT_EQ(boxes[2].text.left(45), QStringLiteral("These parameters may still hold a test value:"));
+    EXPECT_TRUE(view.checkEnabled);
+}
+
+TEST_F(CfgCheckTest, OpenIsRefusedWhileARunGoesOn)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tb\t0")});
+    start();
+    check.OpenFile_Click();
+    EXPECT_EQ(fakes.fileDialogs.shown().size(), 1);
+    EXPECT_EQ(check.records().size(), 1U);
+    EXPECT_TRUE(view.running);
+}

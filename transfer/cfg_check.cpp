@@ -1,0 +1,528 @@
+#include "transfer/cfg_check.h"
+
+#include "monitor/main_dialogs.h"
+#include "monitor/tool_services.h"
+#include "platform/conversions.h"
+#include "platform/file_dialogs.h"
+#include "platform/prompts.h"
+#include "platform/timer.h"
+#include "protocol/orlex_exchange.h"
+#include "transfer/run_time_error.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTransfer, "varnic.transfer")
+
+// Every parameter is a class-5 data item of the controller at bus address 0, its value in the
+// high data byte.
+constexpr uint8_t kParameterClass = 5;
+const QString kSlave = QStringLiteral("0");
+
+constexpr int kStartTickMs = 100;
+constexpr int kFirstTimeoutMs = 300;
+constexpr int kResendTimeoutMs = 1500;
+
+// The requests of a parameter's check, in order; 3 is left out for a minimum of 0 and 6 for a
+// maximum of 255. 7 and 8 give the parameter the value read in 0 back.
+enum Step : uint8_t
+{
+    ReadValue = 0,
+    WriteMinimum = 1,
+    ReadMinimum = 2,
+    WriteBelowMinimum = 3,
+    WriteMaximum = 4,
+    ReadMaximum = 5,
+    WriteAboveMaximum = 6,
+    WriteBack = 7,
+    ReadBack = 8,
+};
+
+bool isWriteStep(uint8_t step)
+{
+    return step == WriteMinimum || step == WriteBelowMinimum || step == WriteMaximum || step == WriteAboveMaximum ||
+        step == WriteBack;
+}
+
+// The value a write step sends.
+uint8_t writtenValue(const CfgRecord& record)
+{
+    switch (record.Step) {
+    case WriteMinimum:
+        return record.Min;
+    case WriteBelowMinimum:
+        return static_cast<uint8_t>(record.Min - 1);
+    case WriteMaximum:
+        return record.Max;
+    case WriteAboveMaximum:
+        return static_cast<uint8_t>(record.Max + 1);
+    case WriteBack:
+        return record.Read;
+    default:
+        return 0;
+    }
+}
+
+QString idText(int32_t id)
+{
+    return hexText(id) + u'h';
+}
+
+// A result without the TABs that line up the next column, so that more can follow it.
+QString withoutTabs(QString text)
+{
+    while (text.endsWith(u'\t')) {
+        text.chop(1);
+    }
+    return text;
+}
+
+const QString kTitle = QStringLiteral("Configuration check");
+
+} // namespace
+
+CfgCheck::CfgCheck(ToolServices& services, CfgCheckView& view, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_view(view)
+    , m_line(services.makeLine())
+    , tim_cfgread(services.makeTimer())
+    , tim_cfgread_timeout(services.makeTimer())
+    , m_exchange(std::make_unique<OrlexExchange>(*m_line, *tim_cfgread_timeout))
+    , m_codec(services.settings)
+{
+    m_codec.InitCrcTable();
+    tim_cfgread->setInterval(kStartTickMs);
+    tim_cfgread_timeout->setInterval(kFirstTimeoutMs);
+    connect(tim_cfgread.get(), &Timer::timeout, this, &CfgCheck::tim_cfgread_Timer);
+    connect(m_exchange.get(), &OrlexExchange::replied, this,
+        [this](const QByteArray& frame, const std::optional<OrlexFrame>&) { comm_CfgCheck_OnComm(frame); });
+    connect(m_exchange.get(), &OrlexExchange::timedOut, this, &CfgCheck::tim_cfgread_timeout_Timer);
+    connect(m_line.get(), &SerialLine::lineError, this, &CfgCheck::onLineError);
+    m_view.showFileName(QStringLiteral("Configuration file"));
+    m_view.setCheckEnabled(false);
+    m_view.setProgressText(QStringLiteral("0/0"));
+}
+
+CfgCheck::~CfgCheck()
+{
+    // No box from a destructor: a window that closes calls shutDown() first.
+    m_exchange->cancel();
+    tim_cfgread->stop();
+    m_line->close();
+}
+
+void CfgCheck::OpenFile_Click()
+{
+    if (m_running) {
+        return;
+    }
+    FileDialogState& dialog = m_services.dialogs.CommonDialog;
+    dialog.fileName = QStringLiteral("*.cfg");
+    dialog.filter = QStringLiteral("Configuration default files (*.cfg)|*.cfg");
+    dialog.filterIndex = 1;
+    dialog.dialogTitle.clear();
+    dialog.defaultExt.clear();
+    dialog.flags = kFlagFileMustExist | kFlagHideReadOnly;
+    const bool chosen = m_services.fileDialogs.showOpen(dialog) && !dialog.fileName.isEmpty() &&
+        dialog.fileName != QStringLiteral("*.cfg");
+    if (!chosen) {
+        m_view.showFileName(QStringLiteral("No file specified"));
+        FileLoaded = false;
+        return;
+    }
+    m_view.showFileName(dialog.fileName);
+    FileLoaded = true;
+    LoadConfigFile(dialog.fileName);
+    m_view.setCheckEnabled(true);
+}
+
+void CfgCheck::LoadConfigFile(const QString& FileName)
+{
+    if (m_running) {
+        return;
+    }
+    CfgFileContent content = readCfgFile(FileName);
+    // A failed load leaves no record, so nothing of an earlier file is shown or checked.
+    CfgRecords = std::move(content.records);
+    CfgCount = static_cast<int16_t>(CfgRecords.size());
+    CfgIndex = 0;
+    m_view.clearList();
+    for (const CfgRecord& record : CfgRecords) {
+        m_view.addLine(FormatCheckLine(record));
+    }
+    m_view.setProgressRange(1, CfgCount + 1);
+    m_view.setProgressValue(1);
+    m_view.setProgressText(QStringLiteral("0/0"));
+    if (!content.ok()) {
+        m_services.prompts.message(runTimeErrorText(content.error), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+
+void CfgCheck::cmd_Check_Click()
+{
+    if (m_running) {
+        return;
+    }
+    const bool anyChecked =
+        std::any_of(CfgRecords.cbegin(), CfgRecords.cend(), [](const CfgRecord& record) { return record.checkable(); });
+    if (!FileLoaded || !anyChecked) {
+        if (FileLoaded) {
+            // Every parameter is passed over, and its line says so.
+            FindNextToCheck(CfgRecords, 0);
+            for (int i = 0; i < CfgCount; ++i) {
+                showRecord(i);
+            }
+        }
+        m_services.prompts.message(
+            QStringLiteral("The configuration file is not specified."), MsgButtons::Ok, MsgIcon::Information);
+        m_view.setCheckEnabled(true);
+        return;
+    }
+    const bool writesTestValues = std::any_of(CfgRecords.cbegin(), CfgRecords.cend(),
+        [](const CfgRecord& record) { return record.checkable() && record.testsLimits(); });
+    if (writesTestValues &&
+        m_services.prompts.message(
+            QStringLiteral("The check writes test values to the controller for a moment: the minimum, the maximum "
+                           "and the values just outside them, for every parameter whose limits are tested. "
+                           "Afterwards it writes back the value it read.\r\nStart the check?"),
+            MsgButtons::OkCancel, MsgIcon::Question, kTitle) != MsgAnswer::Ok) {
+        return;
+    }
+    // The port first: a run that cannot talk does not start.
+    if (!m_line->isOpen() && m_line->open() != OpenResult::Opened) {
+        showRunTimeError(m_services.prompts, m_line->errorNumber());
+        return;
+    }
+    // There is a parameter to check (above); those before it are passed over.
+    const int first = FindNextToCheck(CfgRecords, 0).value_or(0);
+    for (int i = 0; i < first; ++i) {
+        showRecord(i);
+    }
+    CfgIndex = static_cast<int16_t>(first);
+    for (CfgRecord& record : CfgRecords) {
+        record.Step = ReadValue;
+    }
+    m_notRestored.clear();
+    m_stopRequested = false;
+    m_limitResult.reset();
+    m_running = true;
+    ReadyToSend = true;
+    m_line->setReceiveThreshold(kOrlexFrameLength);
+    tim_cfgread->setEnabled(true);
+    m_view.setProgressValue(1);
+    m_view.setProgressText(QString::number(CfgIndex + 1) + QStringLiteral(" / ") + QString::number(CfgCount));
+    m_view.setCheckEnabled(false);
+    m_view.setRunning(true);
+}
+
+void CfgCheck::tim_cfgread_Timer()
+{
+    if (!m_running || !ReadyToSend) {
+        return;
+    }
+    // The first request of a run waits as long as the time-out timer is set now: 300 ms for the
+    // window's first run, 1500 ms once a frame has been sent again.
+    LastMessage = stepRequest(current());
+    ReadyToSend = false;
+    tim_cfgread->stop();
+    m_exchange->send(LastMessage, tim_cfgread_timeout->interval());
+}
+
+void CfgCheck::tim_cfgread_timeout_Timer()
+{
+    if (m_running) {
+        ResendMsg(LastMessage);
+    }
+}
+
+QByteArray CfgCheck::stepRequest(const CfgRecord& record) const
+{
+    if (isWriteStep(record.Step)) {
+        return m_codec.BuildMessage(kTypeWrite | kParameterClass, kSlave, record.ID, writtenValue(record), 0);
+    }
+    return m_codec.BuildMessage(kParameterClass, kSlave, record.ID, 0, 0);
+}
+
+void CfgCheck::SendStep()
+{
+    LastMessage = stepRequest(current());
+    ResendMsg(LastMessage);
+}
+
+void CfgCheck::ResendMsg(const QByteArray& msg)
+{
+    m_exchange->cancel();
+    ReadyToSend = false;
+    tim_cfgread_timeout->setInterval(kResendTimeoutMs);
+    m_exchange->send(msg, kResendTimeoutMs);
+}
+
+bool CfgCheck::answersStep(const CfgRecord& record, const OrlexMessageFields& reply) const
+{
+    // A frame whose CRC fails parses as all zeros; a corrupted-message reply asks for the
+    // request again.
+    if (reply.kind == 0 || reply.kind == kKindCorrupted || reply.dataClass != kParameterClass ||
+        reply.dataId != record.ID) {
+        return false;
+    }
+    if (reply.kind == kKindUnknownId) {
+        return true;
+    }
+    if (isWriteStep(record.Step)) {
+        return reply.kind == kKindWriteAck || reply.kind == kKindOutOfRange;
+    }
+    return reply.kind == kKindReadAck;
+}
+
+void CfgCheck::comm_CfgCheck_OnComm(const QByteArray& frame)
+{
+    if (!m_running) {
+        return;
+    }
+    CfgRecord& record = current();
+    const OrlexMessageFields reply = m_codec.ParseMessage(frame);
+    if (!answersStep(record, reply)) {
+        qCDebug(lcTransfer) << "Configuration check: reply not judged, request sent again:" << frame.toHex(' ');
+        ResendMsg(LastMessage);
+        return;
+    }
+    if (record.Step >= WriteBack) {
+        judgeWriteBack(record, reply);
+    } else {
+        judgeStep(record, reply);
+    }
+}
+
+void CfgCheck::judgeStep(CfgRecord& record, const OrlexMessageFields& reply)
+{
+    if (reply.kind == kKindUnknownId) {
+        if (record.Step == ReadValue) {
+            finishRecord(cfgResultText(CfgCheckResult::UnknownDataId));
+        } else {
+            limitsJudged(CfgCheckResult::UnknownDataId);
+        }
+        return;
+    }
+    switch (record.Step) {
+    case ReadValue:
+        record.Read = reply.high;
+        if (record.Read != record.Default) {
+            finishRecord(cfgResultText(CfgCheckResult::WrongDefaultValue));
+            return;
+        }
+        if (!record.testsLimits()) {
+            finishRecord(cfgResultText(CfgCheckResult::OK));
+            return;
+        }
+        record.Step = WriteMinimum;
+        break;
+    case WriteMinimum:
+        if (reply.kind != kKindWriteAck) {
+            limitsJudged(CfgCheckResult::MinimumIsNotWritten);
+            return;
+        }
+        record.Step = ReadMinimum;
+        break;
+    case ReadMinimum:
+        if (reply.high != record.Min) {
+            limitsJudged(CfgCheckResult::MinimumWasNotWritten);
+            return;
+        }
+        record.Step = record.Min != 0 ? WriteBelowMinimum : WriteMaximum;
+        break;
+    case WriteBelowMinimum:
+        if (reply.kind != kKindOutOfRange) {
+            limitsJudged(CfgCheckResult::MinimumLimitIncorrect);
+            return;
+        }
+        record.Step = WriteMaximum;
+        break;
+    case WriteMaximum:
+        if (reply.kind != kKindWriteAck) {
+            limitsJudged(CfgCheckResult::MaximumIsNotWritten);
+            return;
+        }
+        record.Step = ReadMaximum;
+        break;
+    case ReadMaximum:
+        if (reply.high != record.Max) {
+            limitsJudged(CfgCheckResult::MaximumWasNotWritten);
+            return;
+        }
+        if (record.Max == 255) {
+            limitsJudged(CfgCheckResult::OK);
+            return;
+        }
+        record.Step = WriteAboveMaximum;
+        break;
+    case WriteAboveMaximum:
+        limitsJudged(reply.kind == kKindOutOfRange ? CfgCheckResult::OK : CfgCheckResult::MaximumLimitIncorrect);
+        return;
+    default:
+        return;
+    }
+    SendStep();
+    showProgress();
+}
+
+void CfgCheck::limitsJudged(CfgCheckResult result)
+{
+    m_limitResult = cfgResultText(result);
+    current().Step = WriteBack;
+    SendStep();
+    showProgress();
+}
+
+void CfgCheck::judgeWriteBack(CfgRecord& record, const OrlexMessageFields& reply)
+{
+    if (record.Step == WriteBack) {
+        // Whatever the write's answer, the read tells whether the value is back.
+        record.Step = ReadBack;
+        SendStep();
+        return;
+    }
+    const bool restored = reply.kind == kKindReadAck && reply.high == record.Read;
+    if (!restored) {
+        m_notRestored.append(idText(record.ID));
+    }
+    if (restored) {
+        // Stopped during the limit test, the parameter keeps the result it had.
+        finishRecord(m_limitResult.value_or(record.Result));
+    } else {
+        finishRecord(notRestoredResult());
+    }
+}
+
+QString CfgCheck::notRestoredResult() const
+{
+    return m_limitResult ? withoutTabs(*m_limitResult) + kCfgNotRestoredSuffix : kCfgNotRestored;
+}
+
+void CfgCheck::finishRecord(const QString& result)
+{
+    current().Result = result;
+    m_limitResult.reset();
+    showRecord(CfgIndex);
+    if (m_stopRequested) {
+        endRun(false);
+        return;
+    }
+    const std::optional<int> next = FindNextToCheck(CfgRecords, CfgIndex + 1);
+    const int passedEnd = next.value_or(CfgCount);
+    for (int i = CfgIndex + 1; i < passedEnd; ++i) {
+        showRecord(i);
+    }
+    if (!next) {
+        endRun(false);
+        return;
+    }
+    CfgIndex = static_cast<int16_t>(*next);
+    SendStep();
+    showProgress();
+}
+
+void CfgCheck::showRecord(int index)
+{
+    const CfgRecord& record = CfgRecords[static_cast<size_t>(index)];
+    m_view.setLine(index, FormatCheckLine(record), cfgResultFailed(record.Result));
+}
+
+void CfgCheck::showProgress()
+{
+    m_view.setProgressValue(CfgIndex + 1);
+    m_view.setProgressText(QString::number(CfgIndex + 1) + QStringLiteral(" / ") + QString::number(CfgCount));
+}
+
+void CfgCheck::cmd_Stop_Click()
+{
+    if (!m_running) {
+        ShutDownCom();
+        return;
+    }
+    const uint8_t step = current().Step;
+    if (step == ReadValue || m_stopRequested) {
+        // Nothing written yet, or the value could not be given back in time: end now.
+        endRun(step != ReadValue);
+        return;
+    }
+    m_stopRequested = true;
+    if (step < WriteBack) {
+        // The limit test ends here; the parameter gets its value back before the run ends.
+        m_limitResult.reset();
+        current().Step = WriteBack;
+        SendStep();
+    }
+}
+
+void CfgCheck::shutDown()
+{
+    if (m_running) {
+        endRun(current().Step != ReadValue);
+    }
+    ShutDownCom();
+}
+
+void CfgCheck::ShutDownCom()
+{
+    tim_cfgread->stop();
+    m_exchange->cancel();
+    tim_cfgread_timeout->stop();
+    if (m_line->isOpen()) {
+        m_line->close();
+    }
+    if (FileLoaded) {
+        m_view.setCheckEnabled(true);
+    }
+}
+
+void CfgCheck::endRun(bool forced)
+{
+    finishRun(forced);
+    reportNotRestored();
+}
+
+void CfgCheck::finishRun(bool forced)
+{
+    if (forced) {
+        // The parameter under test had a test value written and did not get its value back
+        // for certain.
+        current().Result = notRestoredResult();
+        m_notRestored.append(idText(current().ID));
+        showRecord(CfgIndex);
+    }
+    m_running = false;
+    m_stopRequested = false;
+    ReadyToSend = false;
+    m_limitResult.reset();
+    ShutDownCom();
+    m_view.setRunning(false);
+}
+
+void CfgCheck::reportNotRestored()
+{
+    if (m_notRestored.isEmpty()) {
+        return;
+    }
+    const QString ids = m_notRestored.join(QStringLiteral(", "));
+    m_notRestored.clear();
+    m_services.prompts.message(QStringLiteral("These parameters may still hold a test value: ") + ids +
+            QStringLiteral(".\r\nThe check could not write back the value it read."),
+        MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+}
+
+void CfgCheck::onLineError(LineError error)
+{
+    if (error != LineError::DeviceLost || !m_running) {
+        return;
+    }
+    // The adapter went away: nothing more can be sent, so a value under test stays unknown.
+    finishRun(current().Step != ReadValue);
+    m_services.prompts.message(QStringLiteral("Communication port ") + QString::number(m_line->portNumber()) +
+            QStringLiteral(" is no longer available.\r\nThe configuration check is stopped."),
+        MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication Error"));
+    reportNotRestored();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/serial_line.h"
+#include "protocol/orlex_message.h"
+#include "transfer/cfg_file.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class OrlexExchange;
+class Timer;
+struct ToolServices;
+
+// What the configuration check does to its window: the file box, the list of parameters, the
+// Check button, the progress text and bar, and the controls a run locks. Implemented by
+// frm_CfgCheck and by a recording fake in tests.
+class CfgCheckView
+{
+public:
+    virtual ~CfgCheckView() = default;
+    virtual void showFileName(const QString& text) = 0;
+    virtual void clearList() = 0;
+    virtual void addLine(const QString& line) = 0;
+    // Rewrites line `index`; a failed parameter's line is selected, any other one is not.
+    virtual void setLine(int index, const QString& line, bool selected) = 0;
+    virtual void setCheckEnabled(bool enabled) = 0;
+    // A run locks Open (the records under test must stay); false gives it back.
+    virtual void setRunning(bool running) = 0;
+    virtual void setProgressRange(int minimum, int maximum) = 0;
+    virtual void setProgressValue(int value) = 0;
+    virtual void setProgressText(const QString& text) = 0;
+};
+
+// The configuration check's engine: loads a configuration-default file and checks each of its
+// class-5 parameters on the controller at bus address 0 over a port of its own: it reads the
+// value and compares it with the default, and for a parameter whose limits are tested writes
+// the minimum, a value below it, the maximum and a value above it, reading back and judging
+// each answer. Afterwards it writes the value it read back and reads it again, so no test value
+// stays in the controller; a parameter whose value could not be restored is named at the end
+// of the run. One request is outstanding at a time (one OrlexExchange); a request without a
+// judged reply is sent again (1500 ms, the very first request of the window 300 ms), without
+// limit until Stop. Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies
+// and the time-out.
+class CfgCheck : public QObject
+{
+    Q_OBJECT
+public:
+    CfgCheck(ToolServices& services, CfgCheckView& view, QObject* parent = nullptr);
+    ~CfgCheck() override;
+
+    // Open: the general file dialog; a chosen file is loaded.
+    void OpenFile_Click();
+    // Reads `FileName` into the records and the list; a failed load empties both and says why.
+    void LoadConfigFile(const QString& FileName);
+    // Check: starts a run at the first parameter that is checked.
+    void cmd_Check_Click();
+    // Stop: a parameter in its limit test first gets its value back; a second Stop, or Stop
+    // outside a limit test, ends the run at once.
+    void cmd_Stop_Click();
+    // The window closes: a running check ends at once and the port is released.
+    void shutDown();
+
+    // The events, public so that the window and tests can name them.
+    void tim_cfgread_Timer();
+    void tim_cfgread_timeout_Timer();
+    void comm_CfgCheck_OnComm(const QByteArray& frame);
+
+    const std::vector<CfgRecord>& records() const { return CfgRecords; }
+    int count() const { return CfgCount; }
+    int index() const { return CfgIndex; }
+    bool fileLoaded() const { return FileLoaded; }
+    bool running() const { return m_running; }
+    // Stop was pressed and the parameter under test is getting its value back.
+    bool stopping() const { return m_stopRequested; }
+    SerialLine& line() const { return *m_line; }
+
+private:
+    CfgRecord& current() { return CfgRecords[static_cast<size_t>(CfgIndex)]; }
+    // Whether a reply answers the request of the current step; anything else makes it go again.
+    bool answersStep(const CfgRecord& record, const OrlexMessageFields& reply) const;
+    // The judgement of the value read and of the limit steps (0 to 6).
+    void judgeStep(CfgRecord& record, const OrlexMessageFields& reply);
+    // The write-back and its read.
+    void judgeWriteBack(CfgRecord& record, const OrlexMessageFields& reply);
+    // The limit test of the current parameter has a result: its value is written back next.
+    void limitsJudged(CfgCheckResult result);
+    // The current parameter's check is over: its line shows `result` and the next one starts.
+    void finishRecord(const QString& result);
+    // The Result of a parameter that may hold a test value.
+    QString notRestoredResult() const;
+    void showRecord(int index);
+    void showProgress();
+    QByteArray stepRequest(const CfgRecord& record) const;
+    void SendStep();
+    void ResendMsg(const QByteArray& msg);
+    void ShutDownCom();
+    // Ends a run and names the parameters that may hold a test value; `forced` when the
+    // parameter under test may not have its value back.
+    void endRun(bool forced);
+    // The same without the box.
+    void finishRun(bool forced);
+    // Names the parameters of the run that may hold a test value, once.
+    void reportNotRestored();
+    void onLineError(LineError error);
+
+    ToolServices& m_services;
+    CfgCheckView& m_view;
+    std::unique_ptr<SerialLine> m_line; // comm_CfgCheck
+    std::unique_ptr<Timer> tim_cfgread;
+    std::unique_ptr<Timer> tim_cfgread_timeout;
+    std::unique_ptr<OrlexExchange> m_exchange;
+    Orlex_Message m_codec;
+
+    std::vector<CfgRecord> CfgRecords;
+    int16_t CfgCount = 0;
+    int16_t CfgIndex = 0;
+    bool FileLoaded = false;
+    bool ReadyToSend = false;
+    QByteArray LastMessage;
+
+    bool m_running = false;
+    bool m_stopRequested = false;
+    // The limit result of the parameter whose value is being written back (nothing when Stop
+    // came before there was one).
+    std::optional<QString> m_limitResult;
+    // The parameters of this run whose value could not be written back.
+    QStringList m_notRestored;
+};
