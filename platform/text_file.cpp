@@ -80,6 +80,71 @@ int writeTextFile(const QString& path, const QStringList& lines)
     return writeWholeFile(path, joinTextLines(lines));
 }
 
+namespace {
+
+// Writes are collected up to this size: large enough that a file of some hundred megabytes
+// takes few system calls, small enough to be no burden beside the data it comes from.
+constexpr qsizetype kStreamBlock = 1 << 20;
+
+} // namespace
+
+WholeFileStream::WholeFileStream(const QString& path)
+    : m_path(path)
+    , m_error(ErrPathFileAccess)
+{}
+
+// A QSaveFile that is not committed removes its temporary file when it goes.
+WholeFileStream::~WholeFileStream() = default;
+
+int WholeFileStream::open()
+{
+    m_file = std::make_unique<QSaveFile>(m_path);
+    // Unbuffered for the same reason as in writeWholeFile; the stream collects blocks itself.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_file.reset();
+        m_error = fileErrorNumber(m_path, true);
+        return m_error;
+    }
+    m_error = 0;
+    m_block.reserve(kStreamBlock);
+    return 0;
+}
+
+void WholeFileStream::write(QByteArrayView bytes)
+{
+    if (m_error != 0) {
+        return;
+    }
+    m_block.append(bytes);
+    if (m_block.size() >= kStreamBlock) {
+        flushBlock();
+    }
+}
+
+void WholeFileStream::flushBlock()
+{
+    if (m_error == 0 && !m_block.isEmpty() && m_file->write(m_block) != m_block.size()) {
+        m_error = ErrPathFileAccess;
+        m_file->cancelWriting();
+    }
+    m_block.resize(0); // keeps its capacity for the next block
+}
+
+int WholeFileStream::commit()
+{
+    if (m_error != 0) {
+        return m_error;
+    }
+    flushBlock();
+    if (m_error != 0) {
+        return m_error;
+    }
+    if (!m_file->commit()) {
+        m_error = fileErrorNumber(m_path, true);
+    }
+    return m_error;
+}
+
 int writeWholeFiles(const QList<WholeFile>& files)
 {
     std::vector<std::unique_ptr<QSaveFile>> saves;

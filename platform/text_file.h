@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QSaveFile;
+
 // Line-oriented text files as the program's stored files use them: 8-bit Latin-1 with CR LF
 // line ends. Readers also accept LF alone and strip a trailing CR. Writers replace the target
 // only when the whole content has been written, so a failed write never damages the old file.
@@ -25,6 +29,38 @@ QByteArray joinTextLines(const QStringList& lines);
 // Writes the bytes whole or not at all; returns 0 or a run-time error number.
 int writeWholeFile(const QString& path, const QByteArray& bytes);
 int writeTextFile(const QString& path, const QStringList& lines);
+
+// A file written whole or not at all, piece by piece, for content too large to be built in
+// memory first (a measurement of some hundred megabytes): the pieces go to a temporary file
+// beside the target, which takes the target's place only at commit(). A stream dropped without
+// commit(), or one in which a write failed, leaves the old file as it was and nothing beside it.
+class WholeFileStream
+{
+public:
+    explicit WholeFileStream(const QString& path);
+    ~WholeFileStream();
+    WholeFileStream(const WholeFileStream&) = delete;
+    WholeFileStream& operator=(const WholeFileStream&) = delete;
+
+    // Creates the temporary file: 0, or the run-time error number.
+    int open();
+    // Appends bytes. They are collected into blocks; a block that cannot be written whole is
+    // remembered as the stream's failure, and later writes are dropped.
+    void write(QByteArrayView bytes);
+    // 0 until a write failed (or the stream was never opened), then the run-time error number.
+    int error() const { return m_error; }
+    // Writes the last block and puts the file in place: 0, or the run-time error number of the
+    // first failure, in which case the old file is untouched.
+    int commit();
+
+private:
+    void flushBlock();
+
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_block;
+    int m_error = 0;
+};
 
 // One file of a set that is written together.
 struct WholeFile

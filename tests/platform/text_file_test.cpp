@@ -127,3 +127,53 @@ TEST(TextFileTest, AProbeLeavesNothingBehindAndTellsAFolderThatIsNotThere)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.def")});
     EXPECT_EQ(probeWholeFileWrite(dir.filePath(QStringLiteral("no/out.def"))), ErrPathNotFound);
 }
+
+TEST(TextFileTest, AStreamPutsItsFileInPlaceOnlyWhenEveryBlockWasWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.mss"));
+    ASSERT_EQ(writeWholeFile(path, "old"), 0);
+    // More than one block, so a block is written before the end.
+    const QByteArray line(1000, 'x');
+    constexpr int kLines = 3000;
+    {
+        WholeFileStream stream(path);
+        ASSERT_EQ(stream.open(), 0);
+        for (int i = 0; i < kLines; ++i) {
+            stream.write(line);
+        }
+        // Not committed: the old file stays and nothing is left beside it.
+    }
+    EXPECT_EQ(fileBytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("big.mss")});
+
+    int error = 0;
+    {
+        const FileSizeLimit limit(100000);
+        WholeFileStream stream(path);
+        ASSERT_EQ(stream.open(), 0);
+        for (int i = 0; i < kLines; ++i) {
+            stream.write(line);
+        }
+        error = stream.commit();
+    }
+    EXPECT_EQ(error, ErrPathFileAccess);
+    EXPECT_EQ(fileBytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("big.mss")});
+
+    WholeFileStream stream(path);
+    ASSERT_EQ(stream.open(), 0);
+    for (int i = 0; i < kLines; ++i) {
+        stream.write(line);
+    }
+    stream.write("end");
+    ASSERT_EQ(stream.commit(), 0);
+    const QByteArray written = fileBytes(path);
+    EXPECT_EQ(written.size(), kLines * line.size() + 3);
+    EXPECT_TRUE(written.endsWith("xxend"));
+
+    WholeFileStream nowhere(dir.filePath(QStringLiteral("no/big.mss")));
+    EXPECT_EQ(nowhere.open(), ErrPathNotFound);
+    nowhere.write("lost");
+    EXPECT_EQ(nowhere.commit(), ErrPathNotFound);
+}

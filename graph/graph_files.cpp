@@ -1,0 +1,344 @@
+#include "graph/graph_files.h"
+
+#include "graph/graph_file_format.h"
+#include "graph/graphic.h"
+#include "graph/measurement_text_export.h"
+#include "monitor/tool_services.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "platform/text_file.h"
+#include "protocol/shared_helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+const QString GraphFiles::kSaveError = QStringLiteral("Error saving file");
+const QString GraphFiles::kSaveTitle = QStringLiteral("Saving file");
+const QString GraphFiles::kReadError = QStringLiteral("Error reading file");
+const QString GraphFiles::kReadTitle = QStringLiteral("Reading file");
+const QString GraphFiles::kExportError = QStringLiteral("Error exporting file");
+const QString GraphFiles::kExportTitle = QStringLiteral("exporting file");
+
+namespace {
+
+// Sample lines are handed to the file in pieces of about this size.
+constexpr qsizetype kSamplePiece = qsizetype{64} * 1024;
+
+// The five colours in the order of the file's lines 2 to 6.
+constexpr int32_t GraphColorSet::*kColorLines[] = {
+    &GraphColorSet::Grid, &GraphColorSet::Graph, &GraphColorSet::Back, &GraphColorSet::Cursor, &GraphColorSet::Caption};
+
+QByteArray versionLine()
+{
+    return kAppTitle.toLatin1() + " Version " + QByteArray::number(VARNIC_VERSION_MAJOR) + '.' +
+        QByteArray::number(VARNIC_VERSION_MINOR) + '.' + QByteArray::number(VARNIC_VERSION_PATCH);
+}
+
+class LineOut
+{
+public:
+    explicit LineOut(WholeFileStream& out)
+        : m_out(out)
+    {}
+    void operator()(QByteArrayView line)
+    {
+        m_out.write(line);
+        m_out.write("\r\n");
+    }
+
+private:
+    WholeFileStream& m_out;
+};
+
+void writeItem(LineOut& line, int index, const GraphAttribute& a, QChar separator)
+{
+    line("Attribute " + QByteArray::number(index));
+    line(graphNumberLine(a.Class));
+    line(graphNumberLine(a.ID));
+    line(graphNumberLine(a.Data));
+    line(graphNumberLine(a.SlaveAddress));
+    line(graphTextLine(a.FixedCaption));
+    line(graphBooleanLine(a.ShowLine));
+    line(graphBooleanLine(a.ShowCaption));
+    line(graphTextLine(a.Alias));
+    line(graphTextLine(a.Description));
+    line(graphNumberLine(a.LineColor));
+    line(graphNumberLine(a.DrawStyle));
+    line(graphNumberLine(a.Unit));
+    line(graphFactorLine(a.Factor, separator));
+    line(graphNumberLine(a.StoredAs));
+}
+
+// Reads one item's 15 lines (the "Attribute" line unread) into `a`; false on the first line
+// that is missing or does not read as its form.
+bool readItem(GraphFileLineReader& lines, GraphAttribute& a, QChar separator)
+{
+    if (!lines.next()) {
+        return false;
+    }
+    const auto field = [&lines](auto read, auto& into) {
+        const auto line = lines.next();
+        if (!line) {
+            return false;
+        }
+        const auto value = read(*line);
+        if (!value) {
+            return false;
+        }
+        into = *value;
+        return true;
+    };
+    const auto text = [](QByteArrayView line) { return std::optional<QString>(QString::fromLatin1(line)); };
+    const auto factor = [separator](QByteArrayView line) { return readGraphFactor(line, separator); };
+    return field(readGraphByte, a.Class) && field(readGraphInt32, a.ID) && field(readGraphInt32, a.Data) &&
+        field(readGraphByte, a.SlaveAddress) && field(text, a.FixedCaption) && field(readGraphBoolean, a.ShowLine) &&
+        field(readGraphBoolean, a.ShowCaption) && field(text, a.Alias) && field(text, a.Description) &&
+        field(readGraphInt32, a.LineColor) && field(readGraphInt16, a.DrawStyle) && field(readGraphInt32, a.Unit) &&
+        field(factor, a.Factor) && field(readGraphInt32, a.StoredAs);
+}
+
+// The next line as a whole number that must be one of two values.
+bool readBound(GraphFileLineReader& lines, int32_t& bound, int32_t allowed, int32_t alsoAllowed)
+{
+    const auto line = lines.next();
+    const auto value = line ? readGraphInt32(*line) : std::nullopt;
+    if (!value || (*value != allowed && *value != alsoAllowed)) {
+        return false;
+    }
+    bound = *value;
+    return true;
+}
+
+} // namespace
+
+GraphFiles::GraphFiles(ToolServices& services, Graphic& store, GraphFileView& view, const QLocale& locale)
+    : m_services(services)
+    , m_store(store)
+    , m_view(view)
+    , m_locale(locale)
+{}
+
+bool GraphFiles::WriteGraphFile(const QString& FileName, bool WithData, bool OnlyNew)
+{
+    if (writeGraphFile(FileName, WithData, OnlyNew) != 0) {
+        m_services.prompts.message(kSaveError, MsgButtons::Ok, MsgIcon::Critical, kSaveTitle);
+        return false;
+    }
+    return true;
+}
+
+int GraphFiles::writeGraphFile(const QString& FileName, bool WithData, bool OnlyNew) const
+{
+    WholeFileStream out(localPath(FileName));
+    if (const int error = out.open()) {
+        return error;
+    }
+    LineOut line(out);
+    const QChar separator = DecimalSeparator(m_locale);
+    line(versionLine());
+    for (const auto color : kColorLines) {
+        line(graphNumberLine(m_store.GraphColors.*color));
+    }
+    line(graphNumberLine(Graphic::kItemBound));
+    for (int i = 0; i <= Graphic::kItemBound; ++i) {
+        writeItem(line, i, m_store.GraphAttributes[static_cast<size_t>(i)], separator);
+    }
+    if (WithData) {
+        line(graphNumberLine(Graphic::kChannelBound));
+        SampleLineWriter sampleLine;
+        QByteArray samples;
+        samples.reserve(kSamplePiece + 64);
+        for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
+            const GraphChannelBuffer& buffer = m_store.channel(ch);
+            line("Measurement " + QByteArray::number(ch));
+            line(graphNumberLine(buffer.upperBound()));
+            // Newest first, down to index 2: the reader fills slots from the bound down and
+            // needs a slot left for the end line, so the two oldest slots are never written.
+            for (int index = buffer.upperBound(); index > 1; --index) {
+                const GraphTime t = buffer.time(index);
+                if (t == kNoGraphTime || (OnlyNew && t <= m_store.AutoSaveStart)) {
+                    break;
+                }
+                sampleLine.append(samples, t, buffer.raw(index));
+                if (samples.size() >= kSamplePiece) {
+                    out.write(samples);
+                    samples.resize(0);
+                }
+            }
+            out.write(samples);
+            samples.resize(0);
+            line(kEndOfSamplesLine);
+        }
+    }
+    return out.commit();
+}
+
+bool GraphFiles::ReadGraphFile(const QString& FileName, bool WithData)
+{
+    m_view.SetTimeScroll(!WithData);
+    m_view.SetCommunication(!WithData);
+    if (!readGraphFile(FileName, WithData)) {
+        m_services.prompts.message(kReadError, MsgButtons::Ok, MsgIcon::Critical, kReadTitle);
+        return false;
+    }
+    if (WithData) {
+        m_view.setBaseAndCursorTime(m_store.LastMeasurementTime);
+    }
+    m_view.DrawAgain();
+    return true;
+}
+
+bool GraphFiles::readGraphFile(const QString& FileName, bool WithData)
+{
+    QFile file(localPath(FileName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return false;
+    }
+    GraphFileLineReader lines(file);
+    if (!lines.next()) {
+        return false;
+    }
+    // Each colour is taken as soon as its line reads.
+    for (const auto color : kColorLines) {
+        const auto line = lines.next();
+        const auto value = line ? readGraphInt32(*line) : std::nullopt;
+        if (!value) {
+            return false;
+        }
+        m_store.GraphColors.*color = *value;
+    }
+    int32_t bound = 0;
+    if (!readBound(lines, bound, Graphic::kItemBound, Graphic::kItemBound)) {
+        return false;
+    }
+    // The items are re-created empty, and each is taken only when all its lines read.
+    m_store.GraphAttributes.fill(GraphAttribute{});
+    const QChar separator = DecimalSeparator(m_locale);
+    for (int i = 0; i <= Graphic::kItemBound; ++i) {
+        GraphAttribute item;
+        if (!readItem(lines, item, separator)) {
+            return false;
+        }
+        m_store.GraphAttributes[static_cast<size_t>(i)] = std::move(item);
+    }
+
+    if (!WithData) {
+        // Every sample is gone; the shown items' channels and the status channel are allocated.
+        for (int ch = 0; ch < Graphic::kChannelBound; ++ch) {
+            GraphChannelBuffer& buffer = m_store.GraphChannelSamples[static_cast<size_t>(ch)];
+            if (m_store.GraphAttributes[static_cast<size_t>(ch)].isShown()) {
+                buffer.allocate();
+            } else {
+                buffer.release();
+            }
+        }
+        m_store.GraphChannelSamples[Graphic::StatusWordChannel].allocate();
+        return true;
+    }
+
+    if (!readBound(lines, bound, Graphic::kChannelBound, Graphic::kChannelBound)) {
+        return false;
+    }
+    // The channels are re-created empty (the status channel allocated) before the first is
+    // read, so the channels a failure leaves unread are empty.
+    for (int ch = 0; ch < Graphic::kChannelBound; ++ch) {
+        m_store.GraphChannelSamples[static_cast<size_t>(ch)].release();
+    }
+    m_store.GraphChannelSamples[Graphic::StatusWordChannel].allocate();
+    SampleLineReader sampleLine;
+    bool anySample = false;
+    for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
+        GraphChannelBuffer& buffer = m_store.GraphChannelSamples[static_cast<size_t>(ch)];
+        if (!lines.next() || !readBound(lines, bound, GraphChannelBuffer::kNewest, 0)) {
+            return false;
+        }
+        if (bound != 0) {
+            buffer.allocate();
+        }
+        // Slots bound down to 1 take samples; then the end line is due.
+        int room = bound;
+        for (;;) {
+            const auto line = lines.next();
+            if (!line) {
+                return false;
+            }
+            const SampleLineReader::Line sample = sampleLine.read(*line);
+            if (sample.kind == SampleLineReader::Kind::End) {
+                break;
+            }
+            if (sample.kind != SampleLineReader::Kind::Sample || room == 0 ||
+                !buffer.addOlder(sample.raw, sample.time)) {
+                return false;
+            }
+            --room;
+            if (!anySample) {
+                m_store.MeasurementStart = sample.time;
+                m_store.LastMeasurementTime = sample.time;
+                anySample = true;
+            } else if (sample.time < m_store.MeasurementStart) {
+                m_store.MeasurementStart = sample.time;
+            } else if (sample.time > m_store.LastMeasurementTime) {
+                m_store.LastMeasurementTime = sample.time;
+            }
+        }
+    }
+    return true;
+}
+
+bool GraphFiles::ExportMeasurementData(const QString& FileName)
+{
+    if (writeExport(FileName) != 0) {
+        m_services.prompts.message(kExportError, MsgButtons::Ok, MsgIcon::Critical, kExportTitle);
+        return false;
+    }
+    return true;
+}
+
+int GraphFiles::writeExport(const QString& FileName) const
+{
+    return MeasurementTextExport::write(m_store, localPath(FileName), m_locale);
+}
+
+bool GraphFiles::AutoSaveNow()
+{
+    const QString name = GetNewFileName(m_store.AutoSaveDir, graphDate(m_store.AutoSaveStart), m_locale);
+    const int error = writeGraphFile(name, true, true);
+    // The period moves on also after a failure, so it is reported once and not written again.
+    m_store.AutoSaveStart = graphMidnight(graphDate(graphNow(m_services.clock)));
+    if (error != 0) {
+        m_services.prompts.message(kSaveError, MsgButtons::Ok, MsgIcon::Critical, kSaveTitle);
+        return false;
+    }
+    return true;
+}
+
+bool GraphFiles::autoSaveIfDue()
+{
+    if (graphNow(m_services.clock) <= m_store.AutoSaveStart + kAutoSaveDelay) {
+        return false;
+    }
+    AutoSaveNow();
+    return true;
+}
+
+QString graphDateName(const QDate& date, const QLocale& locale)
+{
+    QString month = locale.monthName(date.month(), QLocale::ShortFormat);
+    month.remove(u'.');
+    return QString::number(date.day()).rightJustified(2, u'0') + month +
+        QString::number(date.year() % 100).rightJustified(2, u'0');
+}
+
+QString GetNewFileName(const QString& Path, const QDate& d, const QLocale& locale)
+{
+    const QString stem = Path + graphDateName(d, locale) + u'-';
+    for (qint64 n = 0;; ++n) {
+        QString candidate = stem + QString::number(n).rightJustified(2, u'0') + QStringLiteral(".mss");
+        if (!QFileInfo::exists(localPath(candidate))) {
+            return candidate;
+        }
+    }
+}

@@ -1,0 +1,549 @@
+#include "graph/graph_files.h"
+#include "graph/graphic.h"
+#include "platform/text_file.h"
+#include "tests/support/file_mutations.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/recording_graph_file_view.h"
+#include "tests/support/tool_services_fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QLocale kPoint(QLocale::English, QLocale::UnitedStates);
+const QLocale kComma(QLocale::German, QLocale::Germany);
+
+// 13 December 2026, 21:14:20.
+const GraphTime kT0 = toGraphTime(QDate(2026, 12, 13), QTime(21, 14, 20));
+const GraphTime kMidnight13 = toGraphTime(QDate(2026, 12, 13), QTime(0, 0));
+const GraphTime kMidnight14 = toGraphTime(QDate(2026, 12, 14), QTime(0, 0));
+
+// Item i's 15 lines start at line 8 + 15 i (counted from 1).
+constexpr int kItemLines = 15;
+constexpr int kPropertiesLines = 7 + (Graphic::kItemBound + 1) * kItemLines;
+
+QByteArray golden(const char* name)
+{
+    return readFileBytes(QStringLiteral(VARNIC_FIXTURES_DIR "/") + QString::fromLatin1(name));
+}
+
+// A file's lines, split at CR LF; a final line end makes no extra line.
+QList<QByteArray> linesOf(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty()) {
+        lines.removeLast();
+    }
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+    }
+    return lines;
+}
+
+QByteArray joined(const QList<QByteArray>& lines, const char* end = "\r\n")
+{
+    QByteArray bytes;
+    for (const QByteArray& line : lines) {
+        bytes += line + end;
+    }
+    return bytes;
+}
+
+// The index (from 0) of a line in `lines`, -1 when it is not there.
+int lineIndex(const QList<QByteArray>& lines, const QByteArray& line)
+{
+    return static_cast<int>(lines.indexOf(line));
+}
+
+// A store as the graph window has it after opening, and the files over it.
+struct GraphFilesRig
+{
+    explicit GraphFilesRig(const QLocale& locale = kPoint)
+        : services(fakes.services())
+        , store(std::make_unique<Graphic>())
+        , files(services, *store, view, locale)
+    {
+        store->InitGraphData();
+        store->DefaultColor();
+        store->SetDefaultAttributes();
+        fakes.clock.set(QDateTime(QDate(2026, 12, 13), QTime(22, 0)));
+    }
+
+    ToolServicesFakes fakes;
+    ToolServices services;
+    std::unique_ptr<Graphic> store;
+    RecordingGraphFileView view;
+    GraphFiles files;
+};
+
+class GraphFilesTest : public ::testing::Test
+{
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QList<QByteArray> writtenLines(const char* name) const { return linesOf(readFileBytes(path(name))); }
+
+    // Channel 30 (Water pres) and 21 (Fan speed) shown with a few samples, the status word with
+    // two, and colours and texts that differ from the defaults.
+    void fillSample(Graphic& store)
+    {
+        store.GraphColors = {0x123456, 0x10, 0x20, 0x30, 0x40};
+        GraphAttribute& pressure = store.GraphAttributes[30];
+        pressure.ShowLine = true;
+        pressure.Alias = QStringLiteral("Pressure");
+        pressure.Description = QStringLiteral("bar at the pump");
+        GraphAttribute& fan = store.GraphAttributes[21];
+        fan.ShowCaption = true;
+        fan.SlaveAddress = 3;
+        fan.Data = -2;
+        fan.DrawStyle = 4;
+        store.EnsureChannelBuffer(30);
+        store.EnsureChannelBuffer(21);
+        store.AddSample(0x1900, kT0 - 2, 30);
+        store.AddSample(0x1A00, kT0 - 1, 30);
+        store.AddSample(4660, kT0, 30);
+        store.AddSample(0x1203, kT0 - 5, 21);
+        store.AddSample(0x0301, kT0 - 1, 100);
+        store.AddSample(0x0300, kT0, 100);
+    }
+
+    GraphFilesRig rig;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(GraphFilesTest, AFreshPropertiesFileHasTheGoldenLines)
+{
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("fresh.grp"), false, false));
+    const QByteArray bytes = readFileBytes(path("fresh.grp"));
+    EXPECT_EQ(bytes, golden("graph_fresh.grp"));
+    const QList<QByteArray> lines = linesOf(bytes);
+    ASSERT_EQ(lines.size(), 1747);
+    EXPECT_EQ(lines[0], QByteArray("Varnic2 Version 2.0.3"));
+    EXPECT_EQ(lines.mid(1, 6), (QList<QByteArray>{" 0 ", " 16777215 ", " 16777215 ", " 255 ", " 0 ", " 115 "}));
+    const QList<QByteArray> item30{"Attribute 30", " 4 ", " 4368 ", " 0 ", " 0 ", "Water pres", "False", "False",
+        "Water pres", "", " 255 ", " 0 ", " 3 ", " .1 ", " 0 "};
+    EXPECT_EQ(lines.mid(7 + 30 * kItemLines, kItemLines), item30);
+    EXPECT_EQ(lines.constLast(), QByteArray(" 1 ")); // item 115's StoredAs (Lsb)
+    EXPECT_TRUE(rig.fakes.prompts.boxes().isEmpty());
+}
+
+TEST_F(GraphFilesTest, AFreshMeasurementFileHasTheGoldenLines)
+{
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("fresh.mss"), true, false));
+    const QByteArray bytes = readFileBytes(path("fresh.mss"));
+    EXPECT_EQ(bytes, golden("graph_fresh.mss"));
+    EXPECT_TRUE(bytes.startsWith(golden("graph_fresh.grp")));
+    const QList<QByteArray> lines = linesOf(bytes);
+    ASSERT_EQ(lines.size(), 2051);
+    EXPECT_EQ(lines[kPropertiesLines], QByteArray(" 100 "));
+    EXPECT_EQ(lines.mid(kPropertiesLines + 1, 3), (QList<QByteArray>{"Measurement 0", " 0 ", "00000000000000 0"}));
+    EXPECT_EQ(lines.mid(2048), (QList<QByteArray>{"Measurement 100", " 90000 ", "00000000000000 0"}));
+}
+
+TEST_F(GraphFilesTest, SamplesAreWrittenNewestFirstAndOnlyNewKeepsTheLaterOnes)
+{
+    fillSample(*rig.store);
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("all.mss"), true, false));
+    QList<QByteArray> lines = writtenLines("all.mss");
+    int at = lineIndex(lines, "Measurement 30");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(lines.mid(at, 6),
+        (QList<QByteArray>{"Measurement 30", " 90000 ", "20261213211420 4660", "20261213211419 6656",
+            "20261213211418 6400", "00000000000000 0"}));
+    at = lineIndex(lines, "Measurement 100");
+    EXPECT_EQ(lines.mid(at),
+        (QList<QByteArray>{
+            "Measurement 100", " 90000 ", "20261213211420 768", "20261213211419 769", "00000000000000 0"}));
+    EXPECT_EQ(lines.mid(lineIndex(lines, "Measurement 31"), 3),
+        (QList<QByteArray>{"Measurement 31", " 0 ", "00000000000000 0"}));
+
+    // Only the samples later than AutoSaveStart; a channel with none keeps its three lines.
+    rig.store->AutoSaveStart = kT0 - 1;
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("new.mss"), true, true));
+    lines = writtenLines("new.mss");
+    at = lineIndex(lines, "Measurement 30");
+    EXPECT_EQ(
+        lines.mid(at, 4), (QList<QByteArray>{"Measurement 30", " 90000 ", "20261213211420 4660", "00000000000000 0"}));
+    EXPECT_EQ(lines.mid(lineIndex(lines, "Measurement 21"), 3),
+        (QList<QByteArray>{"Measurement 21", " 90000 ", "00000000000000 0"}));
+    rig.store->AutoSaveStart = kT0;
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("none.mss"), true, true));
+    EXPECT_EQ(writtenLines("none.mss").size(), 2051);
+}
+
+TEST_F(GraphFilesTest, APropertiesFileReadsBackItemByItemWithEmptyBuffers)
+{
+    fillSample(*rig.store);
+    GraphAttribute& item = rig.store->GraphAttributes[7];
+    item.FixedCaption = QStringLiteral("Two\r\nlines");
+    item.Alias = QString::fromUtf8("T° flow\r");
+    item.Description = QStringLiteral("first line\nsecond line");
+    item.Factor = -2.75F;
+    item.Unit = -1;
+    item.ID = 65535;
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("props.grp"), false, false));
+
+    GraphFilesRig other;
+    other.store->EnsureChannelBuffer(5);
+    other.store->AddSample(1, kT0, 5);
+    other.store->AddSample(1, kT0, 100);
+    const GraphTime start = other.store->MeasurementStart;
+    ASSERT_TRUE(other.files.ReadGraphFile(path("props.grp"), false));
+
+    EXPECT_EQ(other.view.calls, (QStringList{"time scroll on", "communication on", "draw again"}));
+    EXPECT_TRUE(other.fakes.prompts.boxes().isEmpty());
+    EXPECT_EQ(other.store->GraphColors, rig.store->GraphColors);
+    // Line ends inside texts were written as blanks, so every item reads back in step.
+    item.FixedCaption = QStringLiteral("Two  lines");
+    item.Alias = QString::fromUtf8("T° flow ");
+    item.Description = QStringLiteral("first line second line");
+    for (int i = 0; i <= Graphic::kItemBound; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(
+            other.store->GraphAttributes[static_cast<size_t>(i)], rig.store->GraphAttributes[static_cast<size_t>(i)]);
+    }
+    // Every sample is gone; the shown items' channels and the status word are allocated.
+    for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
+        SCOPED_TRACE(ch);
+        const GraphChannelBuffer& buffer = other.store->channel(ch);
+        EXPECT_EQ(buffer.count(), 0);
+        EXPECT_EQ(buffer.isAllocated(), ch == 21 || ch == 30 || ch == 100);
+    }
+    EXPECT_EQ(other.store->MeasurementStart, start);
+}
+
+TEST_F(GraphFilesTest, AMeasurementFileReadsBackWithoutTheTwoOldestSamplesOfAFullBuffer)
+{
+    fillSample(*rig.store);
+    Graphic& store = *rig.store;
+    store.EnsureChannelBuffer(5);
+    const GraphTime first = kT0 - 100000;
+    for (int s = 0; s < GraphChannelBuffer::kSlots + 10; ++s) {
+        store.AddSample(s & 0xFFFF, first + s, 5);
+    }
+    const GraphChannelBuffer& full = store.channel(5);
+    ASSERT_EQ(full.count(), GraphChannelBuffer::kSlots);
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("full.mss"), true, false));
+
+    GraphFilesRig other;
+    ASSERT_TRUE(other.files.ReadGraphFile(path("full.mss"), true));
+    const GraphChannelBuffer& read = other.store->channel(5);
+    ASSERT_EQ(read.count(), GraphChannelBuffer::kSlots - 2);
+    for (int i = 2; i <= GraphChannelBuffer::kNewest; ++i) {
+        ASSERT_EQ(read.at(i), full.at(i)) << i;
+    }
+    for (const int ch : {21, 30, 100}) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(other.store->channel(ch).count(), store.channel(ch).count());
+        EXPECT_EQ(other.store->channel(ch).at(GraphChannelBuffer::kNewest),
+            store.channel(ch).at(GraphChannelBuffer::kNewest));
+    }
+    EXPECT_FALSE(other.store->channel(0).isAllocated());
+    // The times are the oldest and newest sample read, over all channels.
+    EXPECT_EQ(other.store->MeasurementStart, full.time(2));
+    EXPECT_EQ(other.store->LastMeasurementTime, kT0);
+    EXPECT_EQ(other.view.calls,
+        (QStringList{"time scroll off", "communication off", QStringLiteral("base and cursor ") + QString::number(kT0),
+            "draw again"}));
+    EXPECT_EQ(other.store->GraphAttributes, store.GraphAttributes);
+
+    // A file not written here may fill the slots down to 1 before its end line.
+    QList<QByteArray> lines = writtenLines("full.mss");
+    const int end = lineIndex(lines, "Measurement 6") - 1;
+    ASSERT_EQ(lines[end], QByteArray("00000000000000 0"));
+    lines.insert(end, "20010101000000 77");
+    ASSERT_TRUE(writeFileBytes(path("fuller.mss"), joined(lines)));
+    GraphFilesRig third;
+    ASSERT_TRUE(third.files.ReadGraphFile(path("fuller.mss"), true));
+    EXPECT_EQ(third.store->channel(5).count(), GraphChannelBuffer::kNewest);
+    EXPECT_EQ(third.store->channel(5).at(1).RawValue, 77);
+    EXPECT_EQ(third.store->MeasurementStart, toGraphTime(QDate(2001, 1, 1), QTime(0, 0)));
+    // One more has no slot left.
+    lines.insert(end, "20000101000000 78");
+    ASSERT_TRUE(writeFileBytes(path("overfull.mss"), joined(lines)));
+    GraphFilesRig fourth;
+    EXPECT_FALSE(fourth.files.ReadGraphFile(path("overfull.mss"), true));
+}
+
+TEST_F(GraphFilesTest, AFactorMovesBetweenLocales)
+{
+    GraphFilesRig comma(kComma);
+    ASSERT_TRUE(comma.files.WriteGraphFile(path("comma.grp"), false, false));
+    EXPECT_EQ(writtenLines("comma.grp")[7 + 30 * kItemLines + 13], QByteArray(" ,1 "));
+    GraphFilesRig point(kPoint);
+    point.store->GraphAttributes[30].Factor = 5.0F;
+    ASSERT_TRUE(point.files.ReadGraphFile(path("comma.grp"), false));
+    EXPECT_EQ(point.store->GraphAttributes[30].Factor, 0.1F);
+
+    ASSERT_TRUE(point.files.WriteGraphFile(path("point.grp"), false, false));
+    EXPECT_EQ(writtenLines("point.grp")[7 + 30 * kItemLines + 13], QByteArray(" .1 "));
+    comma.store->GraphAttributes[30].Factor = 5.0F;
+    ASSERT_TRUE(comma.files.ReadGraphFile(path("point.grp"), false));
+    EXPECT_EQ(comma.store->GraphAttributes[30].Factor, 0.1F);
+}
+
+TEST_F(GraphFilesTest, DamagedFilesGiveTheReadErrorAndKeepWhatWasReadBefore)
+{
+    fillSample(*rig.store);
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("good.mss"), true, false));
+    const QList<QByteArray> good = writtenLines("good.mss");
+    const int channels = kPropertiesLines; // the channel bound's line
+    const int block30 = lineIndex(good, "Measurement 30");
+    const int item30 = 7 + 30 * kItemLines;
+    const auto replaced = [&good](int index, const QByteArray& line) {
+        QList<QByteArray> lines = good;
+        lines[index] = line;
+        return joined(lines);
+    };
+    const auto inserted = [&good](int index, const QByteArray& line) {
+        QList<QByteArray> lines = good;
+        lines.insert(index, line);
+        return joined(lines);
+    };
+    const Graphic& source = *rig.store;
+    // Items before `count` are the file's, the others empty.
+    const auto itemsUpTo = [&source](const Graphic& read, int count) {
+        for (int i = 0; i <= Graphic::kItemBound; ++i) {
+            const GraphAttribute expected =
+                i < count ? source.GraphAttributes[static_cast<size_t>(i)] : GraphAttribute{};
+            ASSERT_EQ(read.GraphAttributes[static_cast<size_t>(i)], expected) << "item " << i;
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool whole;
+        std::function<void(const Graphic&)> check;
+    };
+    const Case cases[] = {
+        {"item bound 15 on line 7", replaced(6, " 15 "), false,
+            [&](const Graphic& read) {
+                EXPECT_EQ(read.GraphColors, source.GraphColors);
+                // The items are not reached: still the window's own.
+                EXPECT_EQ(read.GraphAttributes, GraphFilesRig().store->GraphAttributes);
+            }},
+        {"item bound 116", replaced(6, " 116 "), false, {}},
+        {"a colour that is no number", replaced(3, "white"), false,
+            [&](const Graphic& read) {
+                EXPECT_EQ(read.GraphColors.Grid, source.GraphColors.Grid);
+                EXPECT_EQ(read.GraphColors.Graph, source.GraphColors.Graph);
+                EXPECT_EQ(read.GraphColors.Back, GraphColorSet{}.Back);
+            }},
+        {"a text where a number belongs", replaced(item30 + 1, "Water pres"), false,
+            [&](const Graphic& read) { itemsUpTo(read, 30); }},
+        {"Class 256", replaced(item30 + 1, " 256 "), false, [&](const Graphic& read) { itemsUpTo(read, 30); }},
+        {"DrawStyle 40000", replaced(item30 + 11, " 40000 "), false, [&](const Graphic& read) { itemsUpTo(read, 30); }},
+        {"Factor beyond a single", replaced(item30 + 13, " 1E+39 "), false, {}},
+        {"ShowLine Maybe", replaced(item30 + 6, "Maybe"), false, {}},
+        {"a description of 100000 characters", replaced(item30 + 9, QByteArray(100000, 'd')), false,
+            [&](const Graphic& read) { itemsUpTo(read, 30); }},
+        {"channel bound 200", replaced(channels, " 200 "), false,
+            [&](const Graphic& read) {
+                itemsUpTo(read, 116);
+                // The buffers are not reached: still the window's own samples.
+                EXPECT_EQ(read.channel(100).count(), 1);
+            }},
+        {"sample bound 500", replaced(block30 + 1, " 500 "), false, {}},
+        {"sample bound 2^31", replaced(block30 + 1, " 2147483648 "), false, {}},
+        {"sample bound -90000", replaced(block30 + 1, "-90000 "), false, {}},
+        {"a sample on 31 February", replaced(block30 + 3, "20260231211419 6656"), false,
+            [&](const Graphic& read) {
+                // The channels before it whole, the sample before it kept, the rest empty.
+                EXPECT_EQ(read.channel(21).count(), 1);
+                EXPECT_EQ(read.channel(30).count(), 1);
+                EXPECT_EQ(read.channel(30).at(GraphChannelBuffer::kNewest),
+                    source.channel(30).at(GraphChannelBuffer::kNewest));
+                EXPECT_TRUE(read.channel(100).isAllocated());
+                EXPECT_EQ(read.channel(100).count(), 0);
+                EXPECT_EQ(read.MeasurementStart, kT0 - 5);
+                EXPECT_EQ(read.LastMeasurementTime, kT0);
+            }},
+        {"a sample in a block of bound 0", inserted(lineIndex(good, "Measurement 3") + 2, "20261213211420 1"), false,
+            {}},
+        {"cut inside channel 30's samples", joined(good.mid(0, block30 + 3)), false,
+            [&](const Graphic& read) {
+                EXPECT_EQ(read.channel(30).count(), 1);
+                EXPECT_FALSE(read.channel(31).isAllocated());
+            }},
+        {"the last end line missing", joined(good.mid(0, good.size() - 1)), false, {}},
+        {"the file cut in the middle of a line", joined(good).left(joined(good).size() / 2), false, {}},
+        {"an empty file", QByteArray(), false, {}},
+        {"LF line ends", joined(good, "\n"), true,
+            [&](const Graphic& read) {
+                itemsUpTo(read, 116);
+                EXPECT_EQ(read.channel(30).count(), 3);
+            }},
+        {"lines after the last block", joined(good) + "more\r\n", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFileBytes(path("case.mss"), c.bytes));
+        GraphFilesRig other;
+        other.store->AddSample(1, kT0 + 100, 100);
+        EXPECT_EQ(other.files.ReadGraphFile(path("case.mss"), true), c.whole);
+        if (c.whole) {
+            EXPECT_TRUE(other.fakes.prompts.boxes().isEmpty());
+        } else {
+            ASSERT_EQ(other.fakes.prompts.boxes().size(), 1);
+            const ShownBox box = other.fakes.prompts.lastMessage();
+            EXPECT_EQ(box.text, QStringLiteral("Error reading file"));
+            EXPECT_EQ(box.title, QStringLiteral("Reading file"));
+            EXPECT_EQ(box.icon, MsgIcon::Critical);
+            EXPECT_EQ(box.buttons, MsgButtons::Ok);
+            // Neither a redraw nor a cursor after a failed read.
+            EXPECT_EQ(other.view.calls, (QStringList{"time scroll off", "communication off"}));
+        }
+        // The status channel keeps its shape whatever happened.
+        EXPECT_TRUE(other.store->channel(100).isAllocated());
+        if (c.check) {
+            c.check(*other.store);
+        }
+    }
+}
+
+TEST_F(GraphFilesTest, TheStatusWordWrittenEmptyReadsAsAnAllocatedChannel)
+{
+    fillSample(*rig.store);
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("good.mss"), true, false));
+    QList<QByteArray> lines = writtenLines("good.mss");
+    lines = lines.mid(0, lines.size() - 4) + QList<QByteArray>{" 0 ", "00000000000000 0"};
+    ASSERT_TRUE(writeFileBytes(path("empty100.mss"), joined(lines)));
+    GraphFilesRig other;
+    ASSERT_TRUE(other.files.ReadGraphFile(path("empty100.mss"), true));
+    EXPECT_TRUE(other.store->channel(100).isAllocated());
+    EXPECT_EQ(other.store->channel(100).count(), 0);
+}
+
+TEST_F(GraphFilesTest, MissingAndDamagedFilesNeverCrashOrBreakTheStore)
+{
+    GraphFilesRig other;
+    EXPECT_FALSE(other.files.ReadGraphFile(path("missing.grp"), false));
+    EXPECT_EQ(other.fakes.prompts.lastMessage().text, QStringLiteral("Error reading file"));
+    EXPECT_EQ(other.view.calls, (QStringList{"time scroll on", "communication on"}));
+
+    fillSample(*rig.store);
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("good.mss"), true, false));
+    const QByteArray good = readFileBytes(path("good.mss"));
+    FileMutator mutator;
+    for (int n = 0; n < 100; ++n) {
+        std::string what;
+        const QByteArray bytes = mutator.mutate(good, what);
+        SCOPED_TRACE("case " + std::to_string(n) + ": " + what);
+        ASSERT_TRUE(writeFileBytes(path("mutated.mss"), bytes));
+        GraphFilesRig read;
+        const bool whole = read.files.ReadGraphFile(path("mutated.mss"), n % 3 != 0);
+        EXPECT_EQ(read.fakes.prompts.boxes().size(), whole ? 0 : 1);
+        EXPECT_TRUE(read.store->channel(100).isAllocated());
+        for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
+            EXPECT_LE(read.store->channel(ch).count(), GraphChannelBuffer::kNewest);
+        }
+    }
+}
+
+TEST_F(GraphFilesTest, AFailedWriteShowsTheSaveErrorAndKeepsTheOldFile)
+{
+    EXPECT_FALSE(rig.files.WriteGraphFile(path("no/such.grp"), false, false));
+    ASSERT_EQ(rig.fakes.prompts.boxes().size(), 1);
+    const ShownBox box = rig.fakes.prompts.lastMessage();
+    EXPECT_EQ(box.text, QStringLiteral("Error saving file"));
+    EXPECT_EQ(box.title, QStringLiteral("Saving file"));
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+
+    ASSERT_TRUE(writeFileBytes(path("keep.mss"), "old"));
+    bool written = true;
+    {
+        const FileSizeLimit limit(8000);
+        written = rig.files.WriteGraphFile(path("keep.mss"), true, false);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFileBytes(path("keep.mss")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.mss")});
+    EXPECT_EQ(rig.fakes.prompts.boxes().size(), 2);
+
+    EXPECT_FALSE(rig.files.ExportMeasurementData(path("no/such.txt")));
+    EXPECT_EQ(rig.fakes.prompts.lastMessage().text, QStringLiteral("Error exporting file"));
+    EXPECT_EQ(rig.fakes.prompts.lastMessage().title, QStringLiteral("exporting file"));
+    EXPECT_EQ(rig.fakes.prompts.lastMessage().icon, MsgIcon::Critical);
+}
+
+TEST_F(GraphFilesTest, NewFileNamesCountOnPastTheTakenOnes)
+{
+    const QDate day(2026, 12, 13);
+    EXPECT_EQ(graphDateName(day, kPoint), QStringLiteral("13Dec26"));
+    EXPECT_EQ(graphDateName(day, kComma), QStringLiteral("13Dez26")); // the locale's "Dez." without its point
+    const QString folder = dir.path() + u'/';
+    EXPECT_EQ(GetNewFileName(folder, day, kPoint), folder + QStringLiteral("13Dec26-00.mss"));
+    ASSERT_TRUE(writeFileBytes(folder + QStringLiteral("13Dec26-00.mss"), "x"));
+    ASSERT_TRUE(writeFileBytes(folder + QStringLiteral("13Dec26-01.mss"), "x"));
+    EXPECT_EQ(GetNewFileName(folder, day, kPoint), folder + QStringLiteral("13Dec26-02.mss"));
+    for (int n = 2; n <= 999; ++n) {
+        ASSERT_TRUE(writeFileBytes(folder + QStringLiteral("13Dec26-%1.mss").arg(n, 2, 10, QChar(u'0')), "x"));
+    }
+    // Past 999 the count goes on rather than handing out a name that exists.
+    EXPECT_EQ(GetNewFileName(folder, day, kPoint), folder + QStringLiteral("13Dec26-1000.mss"));
+    EXPECT_EQ(GetNewFileName(folder, day.addDays(1), kPoint), folder + QStringLiteral("14Dec26-00.mss"));
+}
+
+TEST_F(GraphFilesTest, TheAutoSaveWritesTheDayAfterFiveMinutesPastMidnight)
+{
+    Graphic& store = *rig.store;
+    store.AutoSaveDir = dir.path() + u'/';
+    store.AutoSaveStart = kMidnight13;
+    store.EnsureChannelBuffer(30);
+    store.AddSample(1, kMidnight13 - 1, 30); // the day before: not saved again
+    store.AddSample(2, kMidnight13 + 36000, 30);
+    store.AddSample(3, kMidnight14 + 240, 30); // 00:04 of the next day
+    store.AddSample(9, kMidnight13 - 2, 100);
+
+    rig.fakes.clock.set(QDateTime(QDate(2026, 12, 14), QTime(0, 5, 0)));
+    EXPECT_FALSE(rig.files.autoSaveIfDue());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    rig.fakes.clock.set(QDateTime(QDate(2026, 12, 14), QTime(0, 5, 1)));
+    EXPECT_TRUE(rig.files.autoSaveIfDue());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("13Dec26-00.mss")});
+    const QList<QByteArray> lines = writtenLines("13Dec26-00.mss");
+    EXPECT_EQ(lines.mid(lineIndex(lines, "Measurement 30"), 5),
+        (QList<QByteArray>{"Measurement 30", " 90000 ", "20261214000400 3", "20261213100000 2", "00000000000000 0"}));
+    EXPECT_EQ(lines.mid(lineIndex(lines, "Measurement 100")),
+        (QList<QByteArray>{"Measurement 100", " 90000 ", "00000000000000 0"}));
+    EXPECT_EQ(store.AutoSaveStart, kMidnight14);
+    EXPECT_TRUE(rig.fakes.prompts.boxes().isEmpty());
+
+    rig.fakes.clock.set(QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)));
+    EXPECT_FALSE(rig.files.autoSaveIfDue());
+    // Closing the window saves the day so far into the day's first free name.
+    EXPECT_TRUE(rig.files.AutoSaveNow());
+    EXPECT_TRUE(QFile::exists(path("14Dec26-00.mss")));
+    EXPECT_EQ(rig.files.AutoSaveNow(), true);
+    EXPECT_TRUE(QFile::exists(path("14Dec26-01.mss")));
+}
+
+TEST_F(GraphFilesTest, AFailedAutoSaveIsReportedOnceAndTheDayMovesOn)
+{
+    Graphic& store = *rig.store;
+    store.AutoSaveDir = dir.path() + QStringLiteral("/gone/");
+    store.AutoSaveStart = kMidnight13;
+    rig.fakes.clock.set(QDateTime(QDate(2026, 12, 14), QTime(0, 6)));
+    // The box stays open while the timer ticks on: the next tick must not save or report again.
+    bool tickedDuringBox = true;
+    rig.fakes.prompts.whileNextMessageOpen([&] {
+        rig.fakes.clock.set(QDateTime(QDate(2026, 12, 14), QTime(0, 7)));
+        tickedDuringBox = rig.files.autoSaveIfDue();
+    });
+    EXPECT_TRUE(rig.files.autoSaveIfDue());
+    EXPECT_FALSE(tickedDuringBox);
+    ASSERT_EQ(rig.fakes.prompts.boxes().size(), 1);
+    EXPECT_EQ(rig.fakes.prompts.lastMessage().text, QStringLiteral("Error saving file"));
+    EXPECT_EQ(rig.fakes.prompts.lastMessage().title, QStringLiteral("Saving file"));
+    EXPECT_EQ(store.AutoSaveStart, kMidnight14);
+}
