@@ -68,6 +68,8 @@ OptionsApply::Result OptionsApply::cmd_OptionsOk_Click()
 
 OptionsApply::Result OptionsApply::storeAndApply()
 {
+    // The options go to the store in one write, also when the port is rejected half-way.
+    const SettingsBatch batch(m_settings);
     Options& o = m_options;
 
     // The free port number is checked before anything is stored: a refused number stores

@@ -14,6 +14,7 @@
 #include "model/twips.h"
 #include "monitor/frm_main_project_link.h"
 #include "monitor/location_dialog_link.h"
+#include "monitor/location_panel.h"
 #include "monitor/recent_files.h"
 #include "monitor/screen_geometry.h"
 #include "monitor/value_write.h"
@@ -61,6 +62,9 @@ constexpr int kTreeTop = 480;
 constexpr int kTreeWidth = 2415;
 
 constexpr int kPanelCount = 6;
+constexpr int kLocationPanel = 5;
+// The location panel changes with every request; it is shown ten times a second at most.
+constexpr int kLocationPanelRepaintMs = 100;
 const std::array<const char*, kPanelCount> kPanelToolTips{"Communication Parameters", "Number of locations on screen.",
     "Activated Protocol", "Communication Status", "Location which is read", "Remote Connection"};
 
@@ -330,12 +334,21 @@ void frm_Main::createStatusBar()
     StatusBar1->setFixedHeight(twipsToPixels(kStatusBarHeight));
     setStatusBar(StatusBar1);
     for (int i = 1; i <= kPanelCount; ++i) {
-        auto* panel = makeControl<QLabel>(StatusBar1, indexedName(QStringLiteral("Panels"), i));
+        const QString name = indexedName(QStringLiteral("Panels"), i);
+        QLabel* panel = nullptr;
+        if (i == kLocationPanel) {
+            // Panel 5 names the location of every request: it takes the room the others leave.
+            m_locationPanel = new LocationPanel(name, kLocationPanelRepaintMs, StatusBar1);
+            StatusBar1->addWidget(m_locationPanel, 1);
+            panel = m_locationPanel->label();
+        } else {
+            panel = makeControl<QLabel>(StatusBar1, name);
+            StatusBar1->addWidget(panel, 0);
+        }
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // A panel's text never holds the window wider: a narrow window cuts it.
         panel->setMinimumWidth(1);
         panel->setToolTip(QString::fromLatin1(kPanelToolTips[static_cast<size_t>(i - 1)]));
-        StatusBar1->addWidget(panel, i == 5 ? 1 : 0);
         m_panels.push_back(panel);
     }
 }
@@ -438,6 +451,8 @@ void frm_Main::createMenus()
 
 void frm_Main::Form_Load()
 {
+    // Start-up writes the settings store once at most.
+    const SettingsBatch batch(m_settings);
     LoadSettings();
     InitNewProjectTree();
     m_optionsWindow->cmd_OptionsOk_Click();
@@ -1128,6 +1143,8 @@ bool frm_Main::writeExitSettings()
     Comm_Timer.setEnabled(false);
     tmr_MsgTimeout.setEnabled(false);
 
+    // Everything the exit stores goes to the settings file in one write.
+    const SettingsBatch batch(m_settings);
     if (!isMinimized()) {
         // Position of the frame, size of the window itself: what start-up applies.
         SettingKeys::Left.write(m_settings, numberText(pixelsToTwips(pos().x())));
@@ -1151,13 +1168,18 @@ bool frm_Main::writeExitSettings()
 
 void frm_Main::setPanelText(int panel, const QString& text)
 {
-    if (panel >= 1 && panel <= kPanelCount) {
+    if (panel == kLocationPanel) {
+        m_locationPanel->setText(text);
+    } else if (panel >= 1 && panel <= kPanelCount) {
         m_panels[static_cast<size_t>(panel - 1)]->setText(text);
     }
 }
 
 QString frm_Main::panelText(int panel) const
 {
+    if (panel == kLocationPanel) {
+        return m_locationPanel->text();
+    }
     return panel >= 1 && panel <= kPanelCount ? m_panels[static_cast<size_t>(panel - 1)]->text() : QString();
 }
 
@@ -1183,7 +1205,10 @@ QString frm_Main::valueText(int index) const
 
 void frm_Main::setValueText(int index, const QString& text)
 {
-    if (QLineEdit* box = element(RAM_LOC_VAL, index)) {
+    // A box whose text stays is left alone: setting it again would lay its text out and
+    // repaint it on every reply.
+    QLineEdit* box = element(RAM_LOC_VAL, index);
+    if (box != nullptr && box->text() != text) {
         box->setText(text);
     }
 }

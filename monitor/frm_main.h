@@ -32,6 +32,7 @@ class QTreeWidget;
 
 class Clock;
 class LocationDialogLink;
+class LocationPanel;
 class frm_Settings;
 class CommLog;
 class FileDialogs;
@@ -379,6 +380,8 @@ private:
     // save did not happen (the caller then stops).
     bool offerToSaveScreen();
     void buildLocation(int index, const ScreenLocation& location);
+    // syncScreen() for a screen just read: the boxes are made while the screen is hidden.
+    void buildScreenWidgets();
     void buildTextLabel(const ScreenLabel& source);
     void stopPolling();
     void createFileMenuEntries();
@@ -462,6 +465,7 @@ private:
 
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
+    LocationPanel* m_locationPanel = nullptr; // panel 5 and its label
     QHash<QString, QAction*> m_menus; // menu entries and menus by name
     // A left press on a control that may turn into a drag once the mouse moves far enough.
     struct Press

@@ -14,15 +14,18 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/serial_line.h"
+#include "platform/settings_store.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
 #include "protocol/poll_engine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 
 #include <memory>
 
@@ -147,6 +150,8 @@ void frm_Main::stopPolling()
 
 void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
 {
+    // An open writes the settings store once at most, whatever it stores on the way.
+    const SettingsBatch batch(m_settings);
     // Polling stops before the old screen goes: no tick, watchdog or message time-out may run
     // against a screen that is being replaced.
     StopOrlexCommunication();
@@ -190,7 +195,7 @@ void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
     }
     m_table.MaxId = static_cast<int16_t>(i - 1);
     m_table.LocationCount = m_table.MaxId;
-    syncScreen();
+    buildScreenWidgets();
 
     LoadSettings();
     m_optionsWindow->chooseProtocol(file.protocolKind);
@@ -205,6 +210,26 @@ void frm_Main::OpenVarnicFileBuildScreen(const QString& FileName)
     setPanelText(2, QStringLiteral("Locations : ") + QString::number(m_table.MaxId));
     m_engine->MsgPointer = 0;
     stopPolling();
+}
+
+void frm_Main::buildScreenWidgets()
+{
+    // A box shown on a visible screen looks for the widget under the mouse pointer, which on X
+    // is a round trip to the display server for every box. Boxes shown while the screen is
+    // hidden appear with it at once; nothing is painted in between, and the keyboard focus
+    // goes back where it was.
+    const bool shown = m_screen->isVisible();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    if (shown) {
+        m_screen->hide();
+    }
+    syncScreen();
+    if (shown) {
+        m_screen->show();
+        if (focus != nullptr && focus->isVisible()) {
+            focus->setFocus();
+        }
+    }
 }
 
 // --- Saving ----------------------------------------------------------------------------------

@@ -7,10 +7,12 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPlatform, "varnic.platform")
@@ -60,6 +62,9 @@ QtSerialLine::QtSerialLine(const SettingsStore& settings, QObject* parent)
     : SerialLine(parent)
     , m_settings(settings)
 {
+    // Within the port's block that it keeps between reads: with no limit it takes a 32 KB block
+    // for every read and gives it back when the reply has been taken.
+    m_port.setReadBufferSize(kPortReadBuffer);
     connect(&m_port, &QSerialPort::readyRead, this, &QtSerialLine::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialLine::onErrorOccurred);
 }
@@ -236,10 +241,24 @@ int QtSerialLine::bytesAvailable() const
     return static_cast<int>(m_input.size());
 }
 
+void QtSerialLine::takePortInput()
+{
+    // Exactly what has come: QIODevice::readAll() would take a 16 KB block and give it back on
+    // every reply, which makes the heap grow and shrink on every exchange.
+    const qint64 available = m_port.bytesAvailable();
+    if (available <= 0) {
+        return;
+    }
+    const qsizetype held = m_input.size();
+    m_input.resize(held + static_cast<qsizetype>(available));
+    const qint64 read = m_port.read(m_input.data() + held, available);
+    m_input.resize(held + static_cast<qsizetype>(std::max<qint64>(read, 0)));
+}
+
 QByteArray QtSerialLine::readAll()
 {
     if (m_port.isOpen()) {
-        m_input += m_port.readAll();
+        takePortInput();
     }
     QByteArray out;
     out.swap(m_input);
@@ -251,14 +270,30 @@ void QtSerialLine::write(const QByteArray& bytes)
     if (!m_port.isOpen()) {
         return;
     }
-    m_port.write(bytes);
+    // Straight to the device, at once, when nothing waits to go before it: QSerialPort would
+    // queue the frame until the next turn of the event loop and switch its write notifier on
+    // and off for it, and every switch wakes the event loop once more. What the device does not
+    // take now (or a failure, which QSerialPort then reports) goes through QSerialPort.
+    qsizetype sent = 0;
+    if (m_port.bytesToWrite() == 0) {
+        ssize_t n = -1;
+        do {
+            n = ::write(m_port.handle(), bytes.constData(), static_cast<size_t>(bytes.size()));
+        } while (n < 0 && errno == EINTR);
+        sent = n > 0 ? static_cast<qsizetype>(n) : 0;
+    }
+    if (sent < bytes.size()) {
+        m_port.write(bytes.constData() + sent, bytes.size() - sent);
+    }
 }
 
 void QtSerialLine::flushInput()
 {
     if (m_port.isOpen()) {
-        m_port.clear(QSerialPort::Input);
-        m_port.readAll();
+        // The driver's queue and what the port has read but nobody has taken. QSerialPort::clear()
+        // would also give back the port's read block, to take a new one with the next reply.
+        ::tcflush(m_port.handle(), TCIFLUSH);
+        m_port.skip(m_port.bytesAvailable());
     }
     m_input.clear();
 }
@@ -274,7 +309,7 @@ void QtSerialLine::applyLineSettings()
 
 void QtSerialLine::onReadyRead()
 {
-    m_input += m_port.readAll();
+    takePortInput();
     if (m_input.size() > kInputBufferLimit) {
         m_input.remove(0, m_input.size() - kInputBufferLimit);
         emit lineError(LineError::ReceiveOverflow);

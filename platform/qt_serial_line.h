@@ -37,11 +37,15 @@ public:
 
     // Largest input kept while nobody reads; older bytes are dropped past it.
     static constexpr int kInputBufferLimit = 64 * 1024;
+    // What the port reads ahead of us at most; every receive event takes it all.
+    static constexpr int kPortReadBuffer = 16 * 1024;
 
 private:
     // What close() does; the destructor calls it directly.
     void closePort();
     void applyLineSettings();
+    // Moves what the port has read into m_input.
+    void takePortInput();
     void onReadyRead();
     void onErrorOccurred(QSerialPort::SerialPortError error);
     OpenResult fail(int number, const QString& text, OpenResult result);

@@ -72,9 +72,14 @@ std::optional<uint8_t> functionOf(const LocationRecord& location)
     return static_cast<uint8_t>(function);
 }
 
+// Room for the longest frame this driver sends (a function 16 write), so a frame is built in
+// one allocation.
+constexpr qsizetype kLongestFrame = 9 + 2 * 123;
+
 QByteArray frameStart(const Target& target, uint8_t function)
 {
     QByteArray frame;
+    frame.reserve(kLongestFrame);
     frame.append(static_cast<char>(target.slave));
     frame.append(static_cast<char>(function));
     frame.append(static_cast<char>(target.addressHigh));
@@ -91,6 +96,19 @@ void appendWord(QByteArray& frame, int word)
 uint8_t byteAt(const QByteArray& bytes, int index)
 {
     return static_cast<uint8_t>(bytes.at(index));
+}
+
+// CRC-16/MODBUS of the first `length` bytes.
+uint16_t crcOf(const QByteArray& bytes, qsizetype length)
+{
+    uint16_t crc = 0xFFFF;
+    for (qsizetype i = 0; i < length; ++i) {
+        crc ^= static_cast<uint8_t>(bytes.at(i));
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+        }
+    }
+    return crc;
 }
 
 // One register as the location reads it: the selected byte or the whole word. A Bit location
@@ -162,13 +180,7 @@ ModbusDriver::ModbusDriver(PollEngine& engine, Timer& tmr_ReplyGap, QObject* par
 QByteArray ModbusDriver::Crc(const QByteArray& DialString, int limite)
 {
     Q_UNUSED(limite);
-    uint16_t crc = 0xFFFF;
-    for (const char c : DialString) {
-        crc ^= static_cast<uint8_t>(c);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-        }
-    }
+    const uint16_t crc = crcOf(DialString, DialString.size());
     QByteArray out;
     out.append(static_cast<char>(crc & 0xFF));
     out.append(static_cast<char>(crc >> 8));
@@ -197,7 +209,9 @@ bool ModbusDriver::CheckMessage(const QByteArray& rMsg) const
     if (rMsg.size() != length) {
         return true;
     }
-    return Calc_Crc_Modbus2(rMsg.left(length - 2)) != rMsg.right(2);
+    // The CRC of all but the last two bytes, low byte first, checked in place.
+    const uint16_t crc = crcOf(rMsg, length - 2);
+    return byteAt(rMsg, length - 2) != (crc & 0xFF) || byteAt(rMsg, length - 1) != (crc >> 8);
 }
 
 void ModbusDriver::Modbus_Protocol()

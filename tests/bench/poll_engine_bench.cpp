@@ -39,14 +39,17 @@ public:
     {
         return m_values.value(section + u'/' + key, defaultValue);
     }
-    void setValue(const QString& section, const QString& key, const QString& value) override
-    {
-        m_values.insert(section + u'/' + key, value);
-    }
     bool contains(const QString& section, const QString& key) const override
     {
         return m_values.contains(section + u'/' + key);
     }
+
+protected:
+    void putValue(const QString& section, const QString& key, const QString& value) override
+    {
+        m_values.insert(section + u'/' + key, value);
+    }
+    void writeAll() override {}
 
 private:
     QMap<QString, QString> m_values;

@@ -1,17 +1,26 @@
 // A screen file of 512 locations and 100 text labels: prints how long reading it takes, and
-// how long the main window (offscreen, shown) takes to open it and build the screen.
+// how long the main window (shown, on the real settings store on a file of its own) takes to
+// open it and build and paint the screen, and how often the opens wrote the settings file. The
+// window is on the platform that QT_QPA_PLATFORM names (offscreen when unset); on an X server:
+// QT_QPA_PLATFORM=xcb xvfb-run -a screen_file_bench.
 // Usage: screen_file_bench [rounds]
 
 #include "monitor/screen_file.h"
+#include "platform/qt_settings_store.h"
 #include "tests/support/main_window_fakes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -45,11 +54,59 @@ ScreenFileContent bigScreen()
     return content;
 }
 
-// Runs `step` `rounds` times; prints the best and the mean time. False when a round failed.
+// Counts the times a file in a folder is written whole: replaced by a rename (an atomic save),
+// or, where nothing is renamed onto it, closed after writing.
+class FileWrites
+{
+public:
+    FileWrites(const QString& folder, const QString& name)
+        : m_fd(inotify_init1(IN_NONBLOCK))
+        , m_name(name.toLocal8Bit())
+    {
+        if (m_fd >= 0) {
+            inotify_add_watch(m_fd, folder.toLocal8Bit().constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+        }
+    }
+    ~FileWrites()
+    {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    // The writes since the last call.
+    int take()
+    {
+        int renames = 0;
+        int closes = 0;
+        alignas(inotify_event) std::array<char, 8192> buffer{};
+        for (;;) {
+            const ssize_t n = read(m_fd, buffer.data(), buffer.size());
+            if (n <= 0) {
+                return renames > 0 ? renames : closes;
+            }
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+                if (event->len > 0 && m_name == event->name) {
+                    ++((event->mask & IN_MOVED_TO) != 0 ? renames : closes);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    QByteArray m_name;
+};
+
+// Runs `step` `rounds` times; prints the median, the best and the mean time. False when a
+// round failed.
 bool measure(const char* what, int rounds, const std::function<bool()>& step)
 {
-    qint64 best = -1;
-    qint64 total = 0;
+    std::vector<qint64> times;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
@@ -59,11 +116,18 @@ bool measure(const char* what, int rounds, const std::function<bool()>& step)
             std::fprintf(stderr, "%s failed\n", what);
             return false;
         }
-        total += ns;
-        best = best < 0 ? ns : std::min(best, ns);
+        times.push_back(ns);
     }
-    std::printf("%s, 512 locations + 100 labels: best %.2f ms, mean %.2f ms over %d rounds\n", what,
-        static_cast<double>(best) / 1e6, static_cast<double>(total) / rounds / 1e6, rounds);
+    qint64 total = 0;
+    for (const qint64 ns : times) {
+        total += ns;
+    }
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    const double median =
+        n % 2 == 1 ? static_cast<double>(times[n / 2]) : static_cast<double>(times[n / 2 - 1] + times[n / 2]) / 2.0;
+    std::printf("%s, 512 locations + 100 labels: median %.2f ms, best %.2f ms, mean %.2f ms over %d rounds\n", what,
+        median / 1e6, static_cast<double>(times.front()) / 1e6, static_cast<double>(total) / rounds / 1e6, rounds);
     return true;
 }
 
@@ -87,17 +151,26 @@ int main(int argc, char* argv[])
         return result.ok() && result.content.locations.size() == kMaxScreenLocations;
     });
 
+    // The real settings store: each open stores the options back.
+    QtSettingsStore settings(dir.filePath(QStringLiteral("Varnic2.ini")));
     MainWindowFakes fakes;
-    const MainWindowHandle<frm_Main> program = makeMainWindow(fakes.services());
+    Application::Services services = fakes.services();
+    services.settings = &settings;
+    const MainWindowHandle<frm_Main> program = makeMainWindow(services);
     frm_Main& window = *program;
     window.resize(1600, 1000);
     window.show();
     QApplication::processEvents();
-    const bool built = measure("open and build in the main window (offscreen, shown)", rounds, [&] {
+    FileWrites iniWrites(dir.path(), QStringLiteral("Varnic2.ini"));
+    int writes = 0;
+    const bool built = measure("open, build and paint in the main window", rounds, [&] {
         window.OpenVarnicFileBuildScreen(path);
         QApplication::processEvents(); // the first paint of the new screen
+        writes += iniWrites.take();
         return window.table().MaxId == kMaxScreenLocations && window.screenLayout().NumTextLabels() == 100 &&
             fakes.prompts.boxes().isEmpty();
     });
+    std::printf("platform %s, window %dx%d; the settings file was written %d times in %d opens\n",
+        qPrintable(QGuiApplication::platformName()), window.width(), window.height(), writes, rounds);
     return read && built ? 0 : 1;
 }

@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -633,4 +635,20 @@ TEST_F(FrmMainScreenFileTest, AddressesAreRecheckedInTheAppliedMemoryMap)
     // The options reloaded from the store keep the map loaded and the choice locked.
     EXPECT_GT(window->symbols().FirstFreeAtmelByteAdr(), 0);
     EXPECT_FALSE(window->optionsWindow().frmMicro->isEnabled());
+}
+
+TEST_F(FrmMainScreenFileTest, AScreenOpenedInTheShownWindowIsShownWholeAndKeepsTheFocus)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->trvProject->setFocus();
+    ASSERT_TRUE(window->trvProject->hasFocus());
+
+    window->OpenVarnicFileBuildScreen(fixturePath(QStringLiteral("screen_sample.vsn")));
+    EXPECT_TRUE(window->screenArea()->isVisible());
+    ASSERT_NE(valueBox(1), nullptr);
+    EXPECT_TRUE(valueBox(1)->isVisible());
+    EXPECT_TRUE(nameBox(1)->isVisible());
+    EXPECT_TRUE(window->trvProject->hasFocus());
 }

@@ -759,3 +759,40 @@ TEST_F(FrmMainTest, TheAppliedMemoryMapLocksTheMicroprocessorChoice)
     dialog.cmd_OptionsOk_Click();
     EXPECT_TRUE(dialog.frmMicro->isEnabled());
 }
+
+TEST_F(FrmMainTest, AReadingThatDoesNotChangeLeavesTheValueBoxAsTheUserHasIt)
+{
+    start();
+    addLocation(QStringLiteral("Temp"));
+    window->setValueText(1, QStringLiteral("1234"));
+    QLineEdit* box = window->RAM_LOC_VAL[1];
+    // The user marks part of the value to copy it while polling goes on.
+    box->setSelection(1, 2);
+    window->setValueText(1, QStringLiteral("1234"));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("23"));
+    window->setValueText(1, QStringLiteral("1235"));
+    EXPECT_EQ(box->text(), QStringLiteral("1235"));
+    EXPECT_FALSE(box->hasSelectedText());
+}
+
+TEST_F(FrmMainTest, TheLocationPanelShowsTheLastLocationWithoutLayingTheStatusBarOut)
+{
+    start();
+    window->show();
+    QCoreApplication::processEvents();
+    const auto* label = window->StatusBar1->findChild<QLabel*>(QStringLiteral("Panels(5)"));
+    ASSERT_NE(label, nullptr);
+    // The label keeps the size the status bar gives its panel, so a text does not resize it.
+    EXPECT_EQ(label->minimumSize(), label->maximumSize());
+    const QSize size = label->size();
+
+    window->setPanelText(5, QStringLiteral("1: Flow temperature of the second heating circuit"));
+    EXPECT_EQ(panel(5), QStringLiteral("1: Flow temperature of the second heating circuit"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->size(), size);
+    // Requests faster than anyone reads: the panel keeps every text and shows the last one.
+    window->setPanelText(5, QStringLiteral("2: Return"));
+    window->setPanelText(5, QStringLiteral("3: Pressure"));
+    EXPECT_EQ(window->panelText(5), QStringLiteral("3: Pressure"));
+    EXPECT_TRUE(waitUntil([this] { return panel(5) == QStringLiteral("3: Pressure"); }));
+}

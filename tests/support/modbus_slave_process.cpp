@@ -76,7 +76,11 @@ bool ModbusSlaveProcess::start(int baudRate, int slave, int timeoutMs)
     }
 
     m_slave.setChildProcessModifier(&endWithParent);
-    m_slave.start(slaveProgram, {slavePort, QString::number(baudRate), QString::number(slave)});
+    QStringList arguments{slavePort, QString::number(baudRate), QString::number(slave)};
+    if (m_changing) {
+        arguments.append(QStringLiteral("changing"));
+    }
+    m_slave.start(slaveProgram, arguments);
     if (!m_slave.waitForStarted(timeoutMs)) {
         return fail(QStringLiteral("cannot start the libmodbus slave: ") + m_slave.errorString());
     }

@@ -20,6 +20,8 @@ public:
 
     // False, with errorText(), when socat or the slave is missing or does not come up.
     bool start(int baudRate, int slave = 1, int timeoutMs = 5000);
+    // Before start(): every holding register counts up after each request the slave answers.
+    void setChangingValues(bool changing) { m_changing = changing; }
     void stop();
 
     // The program's end of the line.
@@ -34,4 +36,5 @@ private:
     QProcess m_socat;
     QProcess m_slave;
     QString m_error;
+    bool m_changing = false;
 };

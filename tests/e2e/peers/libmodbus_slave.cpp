@@ -1,12 +1,15 @@
 // A Modbus RTU slave built on libmodbus, the peer written by others that the end-to-end tests
-// and the benchmark poll. Usage: libmodbus-slave DEVICE BAUD [SLAVE]. It holds 100 holding
-// registers (address i holds i x 11) and 100 input registers (address i holds 40000 + i) from
-// address 0; any other address is answered with exception 2. It prints "ready" once the
-// device is open and serves until it is killed or the device goes away.
+// and the benchmarks poll. Usage: libmodbus-slave DEVICE BAUD [SLAVE [changing]]. It holds 100
+// holding registers (address i holds i x 11) and 100 input registers (address i holds 40000 +
+// i) from address 0; any other address is answered with exception 2. With "changing" every
+// holding register counts up by one after each request, so every reading differs from the
+// last. It prints "ready" once the device is open and serves until it is killed or the device
+// goes away.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <modbus.h>
 
 namespace {
@@ -23,6 +26,7 @@ int main(int argc, char** argv)
     }
     const int baud = std::atoi(argv[2]);
     const int slave = argc > 3 ? std::atoi(argv[3]) : 1;
+    const bool changing = argc > 4 && std::strcmp(argv[4], "changing") == 0;
     modbus_t* ctx = modbus_new_rtu(argv[1], baud, 'N', 8, 1);
     if (ctx == nullptr) {
         std::fprintf(stderr, "modbus_new_rtu: %s\n", modbus_strerror(errno));
@@ -57,6 +61,9 @@ int main(int argc, char** argv)
         const int rc = modbus_receive(ctx, query);
         if (rc > 0) {
             modbus_reply(ctx, query, rc, map);
+            for (int i = 0; changing && i < kRegisters; ++i) {
+                ++map->tab_registers[i];
+            }
         } else if (rc == -1 && errno != EMBBADCRC && errno != ETIMEDOUT && errno != EMBBADDATA && errno != EMBXILFUN &&
             errno != EINTR) {
             std::fprintf(stderr, "modbus_receive: %s\n", modbus_strerror(errno));
