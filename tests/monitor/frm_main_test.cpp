@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -785,6 +786,13 @@ TEST_F(FrmMainTest, TheLocationPanelShowsTheLastLocationWithoutLayingTheStatusBa
     // The label keeps the size the status bar gives its panel, so a text does not resize it.
     EXPECT_EQ(label->minimumSize(), label->maximumSize());
     const QSize size = label->size();
+    // The start cleared the panel, which shows that text within one repaint interval; after a
+    // quiet spell of a further interval the next text is shown at once.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 300) {
+        QTest::qWait(20);
+    }
 
     window->setPanelText(5, QStringLiteral("1: Flow temperature of the second heating circuit"));
     EXPECT_EQ(panel(5), QStringLiteral("1: Flow temperature of the second heating circuit"));

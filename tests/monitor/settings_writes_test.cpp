@@ -82,7 +82,7 @@ TEST_F(SettingsWritesTest, AScreenOpenWritesOnceWhenItChangesTheOptions)
     EXPECT_EQ(settings.writes(), atStart + 1);
 }
 
-TEST_F(SettingsWritesTest, OkInTheOptionsWindowWritesOnceAlsoWhenThePortIsRejected)
+TEST_F(SettingsWritesTest, OkInTheOptionsWindowWritesOnceAndARejectedPortWritesNothing)
 {
     startProgram();
     frm_Options& options = window->optionsWindow();
@@ -95,15 +95,15 @@ TEST_F(SettingsWritesTest, OkInTheOptionsWindowWritesOnceAlsoWhenThePortIsReject
     EXPECT_EQ(writtenValue(settings.written(), SettingKeys::Protocol), QStringLiteral(" 2"));
     EXPECT_EQ(writtenValue(settings.written(), SettingKeys::Baudrate), QStringLiteral(" 5"));
 
-    // A port outside 1 to 16 is refused after the baud rate was stored: that one change is
-    // still written, once.
+    // A port outside 1 to 16 is refused before anything is stored: nothing is written, not
+    // even the baud rate chosen with it.
     window->M_options->trigger();
     options.opt_Baudrate[2]->click();
     options.opt_CommPort[4]->click();
     options.ComPortNumber->setText(QStringLiteral("20"));
     options.cmd_OptionsOk->click();
-    EXPECT_EQ(settings.writes(), afterOk + 1);
-    EXPECT_EQ(writtenValue(settings.written(), SettingKeys::Baudrate), QStringLiteral(" 2"));
+    EXPECT_EQ(settings.writes(), afterOk);
+    EXPECT_EQ(writtenValue(settings.written(), SettingKeys::Baudrate), QStringLiteral(" 5"));
 }
 
 TEST_F(SettingsWritesTest, TheExitWritesPlacementRecentFilesFoldersAndTheProjectWindowInOneWrite)
