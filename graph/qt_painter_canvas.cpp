@@ -89,6 +89,17 @@ int snap(double value, double low, double high)
     return static_cast<int>(std::nearbyint(std::clamp(value, low, high)));
 }
 
+// Whether `rect` and `box` together are one box: the same columns and touching or overlapping
+// vertically, or the same rows and touching or overlapping horizontally.
+bool mergesInto(const QRect& box, const QRect& rect)
+{
+    const bool sameColumns = rect.left() == box.left() && rect.right() == box.right();
+    const bool sameRows = rect.top() == box.top() && rect.bottom() == box.bottom();
+    const bool touchVertically = rect.top() <= box.bottom() + 1 && rect.bottom() >= box.top() - 1;
+    const bool touchHorizontally = rect.left() <= box.right() + 1 && rect.right() >= box.left() - 1;
+    return (sameColumns && touchVertically) || (sameRows && touchHorizontally);
+}
+
 } // namespace
 
 QtPainterCanvas::QtPainterCanvas(QPainter& painter, const QRectF& surface, double devicePerUnit, LineMode mode)
@@ -251,17 +262,22 @@ void QtPainterCanvas::addSpanLine(QPoint a, QPoint b, int width)
     const int startAlong = steep ? a.y() : a.x();
     const int startAcross = steep ? a.x() : a.y();
     const double perStep = static_cast<double>(length) / steps; // at least 1
-    for (int k = 0; k <= steps; ++k) {
+    const auto run = [&](int k) {
         const int from = k == 0 ? 0 : static_cast<int>(std::ceil((k - 0.5) * perStep));
         const int to = k == steps ? length : static_cast<int>(std::ceil((k + 0.5) * perStep)) - 1;
         const int first = startAlong + sAlong * from;
         const int last = startAlong + sAlong * to;
         const int at = startAcross + k * sAcross;
-        if (steep) {
-            addRect(runRect(at, std::min(first, last), at, std::max(first, last)));
-        } else {
-            addRect(runRect(std::min(first, last), at, std::max(first, last), at));
-        }
+        return steep ? runRect(at, std::min(first, last), at, std::max(first, last))
+                     : runRect(std::min(first, last), at, std::max(first, last), at);
+    };
+    // The runs go to addRect from the end that joins the box it holds, when only the far end
+    // does: a trace of column strokes and short steep lines between them, drawn from column to
+    // column, then merges into about one box per column. The pixels are the same either way.
+    const bool backwards =
+        m_hasPendingRect && mergesInto(m_pendingRect, run(steps)) && !mergesInto(m_pendingRect, run(0));
+    for (int i = 0; i <= steps; ++i) {
+        addRect(run(backwards ? steps - i : i));
     }
 }
 
@@ -273,11 +289,7 @@ void QtPainterCanvas::addRect(const QRect& rect)
         return;
     }
     QRect& p = m_pendingRect;
-    const bool sameColumns = rect.left() == p.left() && rect.right() == p.right();
-    const bool sameRows = rect.top() == p.top() && rect.bottom() == p.bottom();
-    const bool touchVertically = rect.top() <= p.bottom() + 1 && rect.bottom() >= p.top() - 1;
-    const bool touchHorizontally = rect.left() <= p.right() + 1 && rect.right() >= p.left() - 1;
-    if ((sameColumns && touchVertically) || (sameRows && touchHorizontally)) {
+    if (mergesInto(p, rect)) {
         p = p.united(rect);
         return;
     }

@@ -4,8 +4,11 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -116,4 +119,46 @@ TEST(QtPainterCanvas, PageUnitsScaleToDevicePixels)
     EXPECT_EQ(page.pixel(30, 20), qRgb(255, 0, 0)) << "(200, 100) twips at dot (30, 20)";
     EXPECT_EQ(page.pixel(30, 30), kWhite);
     EXPECT_EQ(page.pixel(5, 20), kWhite) << "nothing left of the surface's origin drawn";
+}
+
+TEST(QtPainterCanvas, BatchedTraceHasThePixelsOfItsLinesDrawnOneByOne)
+{
+    // A noisy trace as the plot draws it, newest first: in each column a stroke between its
+    // lowest and highest point, then the line back to the previous column. Drawn in one batch
+    // (runs merged into boxes) it must ink exactly the pixels of the same lines drawn apart.
+    std::mt19937 random(3);
+    struct Line
+    {
+        int x1, y1, x2, y2;
+    };
+    std::vector<Line> lines;
+    int y = 15;
+    for (int x = 38; x > 1; --x) {
+        const int low = std::clamp(y + static_cast<int>(random() % 9) - 4, 0, 29);
+        const int high = std::clamp(low - static_cast<int>(random() % 6), 0, 29);
+        lines.push_back({x, low, x, high});
+        const int next = std::clamp(low + static_cast<int>(random() % 13) - 6, 0, 29);
+        lines.push_back({x - 1, next, x, high});
+        y = next;
+    }
+    // Also a few flat and long lines mixed in.
+    lines.push_back({2, 3, 30, 5});
+    lines.push_back({30, 5, 31, 28});
+    for (const int width : {1, 2, 3}) {
+        Surface batched;
+        batched.draw([&](Canvas& canvas) {
+            canvas.setPenWidth(width);
+            for (const Line& l : lines) {
+                canvas.line(l.x1, l.y1, l.x2, l.y2, 0x0000FF);
+            }
+        });
+        Surface apart;
+        for (const Line& l : lines) {
+            apart.draw([&](Canvas& canvas) {
+                canvas.setPenWidth(width);
+                canvas.line(l.x1, l.y1, l.x2, l.y2, 0x0000FF);
+            });
+        }
+        EXPECT_EQ(batched.image, apart.image) << "width " << width;
+    }
 }
