@@ -115,11 +115,6 @@ QtPainterCanvas::~QtPainterCanvas()
     flush();
 }
 
-QPointF QtPainterCanvas::toDevice(double x, double y) const
-{
-    return {m_surface.left() + x * m_scale, m_surface.top() + y * m_scale};
-}
-
 void QtPainterCanvas::setPenStyle(int style)
 {
     m_penStyle = style >= kSolid && style <= kDashDotDot ? style : kSolid;
@@ -274,11 +269,15 @@ void QtPainterCanvas::addSpanLine(QPoint a, QPoint b, int width)
     // The runs go to addRect from the end that joins the box it holds, when only the far end
     // does: a trace of column strokes and short steep lines between them, drawn from column to
     // column, then merges into about one box per column. The pixels are the same either way.
+    const QRect firstRun = run(0);
+    const QRect lastRun = run(steps);
     const bool backwards =
-        m_hasPendingRect && mergesInto(m_pendingRect, run(steps)) && !mergesInto(m_pendingRect, run(0));
-    for (int i = 0; i <= steps; ++i) {
+        m_hasPendingRect && mergesInto(m_pendingRect, lastRun) && !mergesInto(m_pendingRect, firstRun);
+    addRect(backwards ? lastRun : firstRun);
+    for (int i = 1; i < steps; ++i) {
         addRect(run(backwards ? steps - i : i));
     }
+    addRect(backwards ? firstRun : lastRun);
 }
 
 void QtPainterCanvas::addRect(const QRect& rect)

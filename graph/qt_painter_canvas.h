@@ -59,7 +59,10 @@ private:
         Chain
     };
 
-    QPointF toDevice(double x, double y) const;
+    QPointF toDevice(double x, double y) const
+    {
+        return {m_surface.left() + x * m_scale, m_surface.top() + y * m_scale};
+    }
     // Starts a batch of `kind` in `colour` (and the current pen), drawing the one before it when
     // it differs.
     void beginBatch(Batch kind, int32_t colour);
