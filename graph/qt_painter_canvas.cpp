@@ -3,6 +3,7 @@
 #include "monitor/screen_geometry.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 
@@ -159,16 +160,48 @@ void QtPainterCanvas::flush()
             m_rects.push_back(m_pendingRect);
             m_hasPendingRect = false;
         }
-        if (!m_rects.empty()) {
+        if (!m_rects.empty() && !fillDirectly()) {
             m_painter.setPen(Qt::NoPen);
             m_painter.setBrush(m_colour);
             m_painter.drawRects(m_rects.data(), static_cast<int>(m_rects.size()));
-            m_rects.clear();
         }
+        m_rects.clear();
     } else if (m_batch == Batch::Chain) {
         flushChain();
     }
     m_batch = Batch::None;
+}
+
+bool QtPainterCanvas::fillDirectly()
+{
+    // Opaque boxes in whole pixels on a plain 32-bit image, with nothing between the painter and
+    // the image's pixels (no transform, clipping, opacity or blending): the pixels the painter
+    // would fill are written here, a row of a narrow box costing a store or two instead of a
+    // call into the paint engine.
+    auto* image = m_painter.device() != nullptr && m_painter.device()->devType() == QInternal::Image
+        ? static_cast<QImage*>(m_painter.device())
+        : nullptr;
+    if (image == nullptr ||
+        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        m_colour.alpha() != 255 || !m_painter.transform().isIdentity() || m_painter.hasClipping() ||
+        m_painter.opacity() != 1.0 || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    const QRgb pixel = m_colour.rgba();
+    const QRect bounds = image->rect();
+    const qsizetype stride = image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    QRgb* const bits = reinterpret_cast<QRgb*>(image->bits());
+    for (const QRect& rect : m_rects) {
+        const QRect r = rect.intersected(bounds);
+        if (r.isEmpty()) {
+            continue;
+        }
+        QRgb* row = bits + r.top() * stride + r.left();
+        for (int y = r.top(); y <= r.bottom(); ++y, row += stride) {
+            std::fill(row, row + r.width(), pixel);
+        }
+    }
+    return true;
 }
 
 void QtPainterCanvas::flushChain()

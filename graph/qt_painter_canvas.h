@@ -70,6 +70,9 @@ private:
     void addSpanLine(QPoint a, QPoint b, int width);
     void addChainSegment(const QPointF& a, const QPointF& b);
     void flushChain();
+    // Fills the batched boxes straight into the painter's image where that gives the painter's
+    // own pixels; false (nothing drawn) where it may not.
+    bool fillDirectly();
 
     QPainter& m_painter;
     QRectF m_surface;

@@ -162,3 +162,40 @@ TEST(QtPainterCanvas, BatchedTraceHasThePixelsOfItsLinesDrawnOneByOne)
         EXPECT_EQ(batched.image, apart.image) << "width " << width;
     }
 }
+
+TEST(QtPainterCanvas, BoxesFilledStraightIntoTheImageMatchThePaintersOwn)
+{
+    // Solid lines and boxes, some partly or wholly off the image, drawn once on a plain painter
+    // (the canvas fills the image's pixels itself) and once through a painter with a clip that
+    // covers the whole image (the paint engine fills them): the same pixels.
+    const auto steps = [](Canvas& canvas) {
+        canvas.filledBox(-5, -5, 50, 40, 0x00FFFF);
+        canvas.setPenWidth(2);
+        canvas.line(0, 0, 39, 29, 0x0000FF);
+        canvas.line(-10, 15, 60, 16, 0x00FF00);
+        canvas.line(39, -3, 39, 40, 0xFF0000);
+        canvas.filledBox(35, 25, 45, 35, 0x808080);
+        canvas.filledBox(-8, -8, -2, -2, 0x000000);
+        canvas.setPenWidth(3);
+        canvas.line(0, 29, 20, 0, 0x123456);
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage direct(40, 30, format);
+        direct.fill(kWhite);
+        QImage painted = direct;
+        {
+            QPainter painter(&direct);
+            QtPainterCanvas canvas(painter, QRectF(0, 0, 40, 30), 1.0, QtPainterCanvas::LineMode::PixelSpans);
+            steps(canvas);
+        }
+        {
+            QPainter painter(&painted);
+            painter.setClipRect(painted.rect());
+            QtPainterCanvas canvas(painter, QRectF(0, 0, 40, 30), 1.0, QtPainterCanvas::LineMode::PixelSpans);
+            steps(canvas);
+        }
+        EXPECT_EQ(direct, painted) << "format " << format;
+        EXPECT_EQ(direct.pixel(39, 10), qRgb(0, 0, 255));
+        EXPECT_EQ(direct.pixel(37, 27), qRgb(128, 128, 128));
+    }
+}
