@@ -142,24 +142,57 @@ void PlotDrawing::DrawAnalogChannel(int item, const GraphAttribute& attribute)
         int count;
     };
     Column column{};
+    // With times in order, the samples of a column near the plot are those from the column's
+    // earliest second on (x never falls as the time rises): the walk compares times only.
+    const bool ascending = samples.isAscending();
+    const double pixelsPerSecond = m_scales.pixelsPerSecond();
+    const GraphTime start = m_scales.start();
+    const auto columnOf = [&](GraphTime t) { return std::nearbyint(m_scales.TimeToX(t)); };
+    GraphTime columnFrom = kNoGraphTime; // kNoGraphTime: decide sample by sample
+    const auto findColumnFrom = [&](GraphTime t) {
+        columnFrom = kNoGraphTime;
+        if (!ascending || std::abs(column.x) >= 8192 || pixelsPerSecond <= 0) {
+            return;
+        }
+        // An estimate of the earliest second that rounds to the column, then the exact one
+        // found by stepping; should that take more than a few steps, the walk decides per sample.
+        const double estimate = std::ceil((column.x - 0.5) / pixelsPerSecond);
+        GraphTime from = std::min(t, start + static_cast<GraphTime>(estimate));
+        for (int step = 0; step < 4 && columnOf(from) != column.x; ++step) {
+            ++from;
+        }
+        if (columnOf(from) != column.x) {
+            return;
+        }
+        int step = 0;
+        while (step < 4 && from - 1 != kNoGraphTime && columnOf(from - 1) == column.x) {
+            --from;
+            ++step;
+        }
+        if (step < 4) {
+            columnFrom = from;
+        }
+    };
     const auto startColumn = [&](const Reading& r) {
         const Point p = point(r);
         column = {std::nearbyint(p.x), p, r, r, r, 1};
+        findColumnFrom(r.t);
         return p;
     };
     // Whether a time lands on the current column. Near the plot an estimate decides (its error
     // is far below the margin kept from the column's edges); at an edge, or far outside the plot
     // where single precision is coarse, x is worked out as the drawing uses it.
-    const double pixelsPerSecond = m_scales.pixelsPerSecond();
-    const GraphTime start = m_scales.start();
     const auto inColumn = [&](GraphTime t) {
+        if (columnFrom != kNoGraphTime) {
+            return t >= columnFrom;
+        }
         if (std::abs(column.x) < 8192) {
             const double offset = static_cast<double>(t - start) * pixelsPerSecond - column.x;
             if (offset > -0.49 && offset < 0.49) {
                 return true;
             }
         }
-        return std::nearbyint(m_scales.TimeToX(t)) == column.x;
+        return columnOf(t) == column.x;
     };
     // The line not yet drawn, from `older` to `newer`, which a level line may still lengthen.
     bool pending = false;

@@ -3,6 +3,7 @@
 #include "monitor/screen_geometry.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 
@@ -89,6 +90,17 @@ int snap(double value, double low, double high)
     return static_cast<int>(std::nearbyint(std::clamp(value, low, high)));
 }
 
+// Whether `rect` and `box` together are one box: the same columns and touching or overlapping
+// vertically, or the same rows and touching or overlapping horizontally.
+bool mergesInto(const QRect& box, const QRect& rect)
+{
+    const bool sameColumns = rect.left() == box.left() && rect.right() == box.right();
+    const bool sameRows = rect.top() == box.top() && rect.bottom() == box.bottom();
+    const bool touchVertically = rect.top() <= box.bottom() + 1 && rect.bottom() >= box.top() - 1;
+    const bool touchHorizontally = rect.left() <= box.right() + 1 && rect.right() >= box.left() - 1;
+    return (sameColumns && touchVertically) || (sameRows && touchHorizontally);
+}
+
 } // namespace
 
 QtPainterCanvas::QtPainterCanvas(QPainter& painter, const QRectF& surface, double devicePerUnit, LineMode mode)
@@ -102,11 +114,6 @@ QtPainterCanvas::QtPainterCanvas(QPainter& painter, const QRectF& surface, doubl
 QtPainterCanvas::~QtPainterCanvas()
 {
     flush();
-}
-
-QPointF QtPainterCanvas::toDevice(double x, double y) const
-{
-    return {m_surface.left() + x * m_scale, m_surface.top() + y * m_scale};
 }
 
 void QtPainterCanvas::setPenStyle(int style)
@@ -153,16 +160,48 @@ void QtPainterCanvas::flush()
             m_rects.push_back(m_pendingRect);
             m_hasPendingRect = false;
         }
-        if (!m_rects.empty()) {
+        if (!m_rects.empty() && !fillDirectly()) {
             m_painter.setPen(Qt::NoPen);
             m_painter.setBrush(m_colour);
             m_painter.drawRects(m_rects.data(), static_cast<int>(m_rects.size()));
-            m_rects.clear();
         }
+        m_rects.clear();
     } else if (m_batch == Batch::Chain) {
         flushChain();
     }
     m_batch = Batch::None;
+}
+
+bool QtPainterCanvas::fillDirectly()
+{
+    // Opaque boxes in whole pixels on a plain 32-bit image, with nothing between the painter and
+    // the image's pixels (no transform, clipping, opacity or blending): the pixels the painter
+    // would fill are written here, a row of a narrow box costing a store or two instead of a
+    // call into the paint engine.
+    auto* image = m_painter.device() != nullptr && m_painter.device()->devType() == QInternal::Image
+        ? static_cast<QImage*>(m_painter.device())
+        : nullptr;
+    if (image == nullptr ||
+        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        m_colour.alpha() != 255 || !m_painter.transform().isIdentity() || m_painter.hasClipping() ||
+        m_painter.opacity() != 1.0 || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    const QRgb pixel = m_colour.rgba();
+    const QRect bounds = image->rect();
+    const qsizetype stride = image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    QRgb* const bits = reinterpret_cast<QRgb*>(image->bits());
+    for (const QRect& rect : m_rects) {
+        const QRect r = rect.intersected(bounds);
+        if (r.isEmpty()) {
+            continue;
+        }
+        QRgb* row = bits + r.top() * stride + r.left();
+        for (int y = r.top(); y <= r.bottom(); ++y, row += stride) {
+            std::fill(row, row + r.width(), pixel);
+        }
+    }
+    return true;
 }
 
 void QtPainterCanvas::flushChain()
@@ -251,18 +290,27 @@ void QtPainterCanvas::addSpanLine(QPoint a, QPoint b, int width)
     const int startAlong = steep ? a.y() : a.x();
     const int startAcross = steep ? a.x() : a.y();
     const double perStep = static_cast<double>(length) / steps; // at least 1
-    for (int k = 0; k <= steps; ++k) {
+    const auto run = [&](int k) {
         const int from = k == 0 ? 0 : static_cast<int>(std::ceil((k - 0.5) * perStep));
         const int to = k == steps ? length : static_cast<int>(std::ceil((k + 0.5) * perStep)) - 1;
         const int first = startAlong + sAlong * from;
         const int last = startAlong + sAlong * to;
         const int at = startAcross + k * sAcross;
-        if (steep) {
-            addRect(runRect(at, std::min(first, last), at, std::max(first, last)));
-        } else {
-            addRect(runRect(std::min(first, last), at, std::max(first, last), at));
-        }
+        return steep ? runRect(at, std::min(first, last), at, std::max(first, last))
+                     : runRect(std::min(first, last), at, std::max(first, last), at);
+    };
+    // The runs go to addRect from the end that joins the box it holds, when only the far end
+    // does: a trace of column strokes and short steep lines between them, drawn from column to
+    // column, then merges into about one box per column. The pixels are the same either way.
+    const QRect firstRun = run(0);
+    const QRect lastRun = run(steps);
+    const bool backwards =
+        m_hasPendingRect && mergesInto(m_pendingRect, lastRun) && !mergesInto(m_pendingRect, firstRun);
+    addRect(backwards ? lastRun : firstRun);
+    for (int i = 1; i < steps; ++i) {
+        addRect(run(backwards ? steps - i : i));
     }
+    addRect(backwards ? firstRun : lastRun);
 }
 
 void QtPainterCanvas::addRect(const QRect& rect)
@@ -273,11 +321,7 @@ void QtPainterCanvas::addRect(const QRect& rect)
         return;
     }
     QRect& p = m_pendingRect;
-    const bool sameColumns = rect.left() == p.left() && rect.right() == p.right();
-    const bool sameRows = rect.top() == p.top() && rect.bottom() == p.bottom();
-    const bool touchVertically = rect.top() <= p.bottom() + 1 && rect.bottom() >= p.top() - 1;
-    const bool touchHorizontally = rect.left() <= p.right() + 1 && rect.right() >= p.left() - 1;
-    if ((sameColumns && touchVertically) || (sameRows && touchHorizontally)) {
+    if (mergesInto(p, rect)) {
         p = p.united(rect);
         return;
     }

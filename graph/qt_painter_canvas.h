@@ -59,7 +59,10 @@ private:
         Chain
     };
 
-    QPointF toDevice(double x, double y) const;
+    QPointF toDevice(double x, double y) const
+    {
+        return {m_surface.left() + x * m_scale, m_surface.top() + y * m_scale};
+    }
     // Starts a batch of `kind` in `colour` (and the current pen), drawing the one before it when
     // it differs.
     void beginBatch(Batch kind, int32_t colour);
@@ -67,6 +70,9 @@ private:
     void addSpanLine(QPoint a, QPoint b, int width);
     void addChainSegment(const QPointF& a, const QPointF& b);
     void flushChain();
+    // Fills the batched boxes straight into the painter's image where that gives the painter's
+    // own pixels; false (nothing drawn) where it may not.
+    bool fillDirectly();
 
     QPainter& m_painter;
     QRectF m_surface;

@@ -48,7 +48,7 @@ SampleDecoder::SampleDecoder(const GraphAttribute& attribute)
     }
 }
 
-float SampleDecoder::operator()(int32_t raw) const
+float SampleDecoder::decodeWord(int32_t raw) const
 {
-    return m_shift < 0 ? Graphic::decodeRaw(m_attribute, raw) : m_values[static_cast<size_t>((raw >> m_shift) & 0xFF)];
+    return Graphic::decodeRaw(m_attribute, raw);
 }

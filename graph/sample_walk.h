@@ -42,9 +42,15 @@ class SampleDecoder
 {
 public:
     explicit SampleDecoder(const GraphAttribute& attribute);
-    float operator()(int32_t raw) const;
+    float operator()(int32_t raw) const
+    {
+        // Inline: a long walk decodes every sample it visits.
+        return m_shift < 0 ? decodeWord(raw) : m_values[static_cast<size_t>((raw >> m_shift) & 0xFF)];
+    }
 
 private:
+    float decodeWord(int32_t raw) const;
+
     const GraphAttribute& m_attribute;
     int m_shift = -1; // 8 for the high byte, 0 for the low byte, -1 for the whole word
     std::array<float, 256> m_values{};

@@ -4,8 +4,11 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -116,4 +119,83 @@ TEST(QtPainterCanvas, PageUnitsScaleToDevicePixels)
     EXPECT_EQ(page.pixel(30, 20), qRgb(255, 0, 0)) << "(200, 100) twips at dot (30, 20)";
     EXPECT_EQ(page.pixel(30, 30), kWhite);
     EXPECT_EQ(page.pixel(5, 20), kWhite) << "nothing left of the surface's origin drawn";
+}
+
+TEST(QtPainterCanvas, BatchedTraceHasThePixelsOfItsLinesDrawnOneByOne)
+{
+    // A noisy trace as the plot draws it, newest first: in each column a stroke between its
+    // lowest and highest point, then the line back to the previous column. Drawn in one batch
+    // (runs merged into boxes) it must ink exactly the pixels of the same lines drawn apart.
+    std::mt19937 random(3);
+    struct Line
+    {
+        int x1, y1, x2, y2;
+    };
+    std::vector<Line> lines;
+    int y = 15;
+    for (int x = 38; x > 1; --x) {
+        const int low = std::clamp(y + static_cast<int>(random() % 9) - 4, 0, 29);
+        const int high = std::clamp(low - static_cast<int>(random() % 6), 0, 29);
+        lines.push_back({x, low, x, high});
+        const int next = std::clamp(low + static_cast<int>(random() % 13) - 6, 0, 29);
+        lines.push_back({x - 1, next, x, high});
+        y = next;
+    }
+    // Also a few flat and long lines mixed in.
+    lines.push_back({2, 3, 30, 5});
+    lines.push_back({30, 5, 31, 28});
+    for (const int width : {1, 2, 3}) {
+        Surface batched;
+        batched.draw([&](Canvas& canvas) {
+            canvas.setPenWidth(width);
+            for (const Line& l : lines) {
+                canvas.line(l.x1, l.y1, l.x2, l.y2, 0x0000FF);
+            }
+        });
+        Surface apart;
+        for (const Line& l : lines) {
+            apart.draw([&](Canvas& canvas) {
+                canvas.setPenWidth(width);
+                canvas.line(l.x1, l.y1, l.x2, l.y2, 0x0000FF);
+            });
+        }
+        EXPECT_EQ(batched.image, apart.image) << "width " << width;
+    }
+}
+
+TEST(QtPainterCanvas, BoxesFilledStraightIntoTheImageMatchThePaintersOwn)
+{
+    // Solid lines and boxes, some partly or wholly off the image, drawn once on a plain painter
+    // (the canvas fills the image's pixels itself) and once through a painter with a clip that
+    // covers the whole image (the paint engine fills them): the same pixels.
+    const auto steps = [](Canvas& canvas) {
+        canvas.filledBox(-5, -5, 50, 40, 0x00FFFF);
+        canvas.setPenWidth(2);
+        canvas.line(0, 0, 39, 29, 0x0000FF);
+        canvas.line(-10, 15, 60, 16, 0x00FF00);
+        canvas.line(39, -3, 39, 40, 0xFF0000);
+        canvas.filledBox(35, 25, 45, 35, 0x808080);
+        canvas.filledBox(-8, -8, -2, -2, 0x000000);
+        canvas.setPenWidth(3);
+        canvas.line(0, 29, 20, 0, 0x123456);
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage direct(40, 30, format);
+        direct.fill(kWhite);
+        QImage painted = direct;
+        {
+            QPainter painter(&direct);
+            QtPainterCanvas canvas(painter, QRectF(0, 0, 40, 30), 1.0, QtPainterCanvas::LineMode::PixelSpans);
+            steps(canvas);
+        }
+        {
+            QPainter painter(&painted);
+            painter.setClipRect(painted.rect());
+            QtPainterCanvas canvas(painter, QRectF(0, 0, 40, 30), 1.0, QtPainterCanvas::LineMode::PixelSpans);
+            steps(canvas);
+        }
+        EXPECT_EQ(direct, painted) << "format " << format;
+        EXPECT_EQ(direct.pixel(39, 10), qRgb(0, 0, 255));
+        EXPECT_EQ(direct.pixel(37, 27), qRgb(128, 128, 128));
+    }
 }
