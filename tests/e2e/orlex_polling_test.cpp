@@ -42,10 +42,10 @@ protected:
         ASSERT_TRUE(comm.setPortNumber(kCom));
     }
 
-    LocationRecord& add(int index, int specification, const QString& address, int storageType, int representation)
+    LocationRecord& add(int index, int locationKind, const QString& address, int storageType, int representation)
     {
         LocationRecord& r = place(index, QStringLiteral("L") + QString::number(index));
-        r.Specification = specification;
+        r.Specification = locationKind;
         r.Address = address;
         r.StorageType = storageType;
         r.Representation = representation;

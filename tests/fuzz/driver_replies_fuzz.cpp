@@ -27,7 +27,7 @@ void buildScreen(LocationTable& table, RecordingMonitorView& view)
 {
     struct Kind
     {
-        int32_t specification;
+        int32_t locationKind;
         int32_t storageType;
         const char* address;
         uint8_t selectByte;
@@ -48,7 +48,7 @@ void buildScreen(LocationTable& table, RecordingMonitorView& view)
     int index = 1;
     for (const Kind& k : kinds) {
         LocationRecord& r = table[index];
-        r.Specification = k.specification;
+        r.Specification = k.locationKind;
         r.StorageType = k.storageType;
         r.Address = QString::fromLatin1(k.address);
         r.SelectByte = k.selectByte;

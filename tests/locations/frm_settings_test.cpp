@@ -494,7 +494,7 @@ TEST_F(FrmSettingsTest, ControlsKeepTheirStateFromOneOpeningToTheNext)
     EXPECT_TRUE(member(QStringLiteral("opt_StorageType"), 1)->isChecked());
     EXPECT_FALSE(control(QStringLiteral("frm_BitAddress"))->isEnabled());
     EXPECT_EQ(text(QStringLiteral("txt_NumReg")), QStringLiteral("7"));
-    // The specification did not change, so its rule did not run: Select Byte stays disabled.
+    // The location kind did not change, so its rule did not run: Select Byte stays disabled.
     EXPECT_FALSE(control(QStringLiteral("frmSelectByte"))->isEnabled());
     dlg().cmd_Cancel_Click();
 

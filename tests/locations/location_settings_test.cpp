@@ -239,7 +239,7 @@ TEST_F(LocationSettingsTest, AClassTheListDoesNotOfferIsKept)
     const struct
     {
         const char* name;
-        int32_t specification; // of the record before OK
+        int32_t locationKind; // of the record before OK
         uint8_t recordClass;
         const char* chosen; // the class item, "" when none is selected
         uint8_t stored;
@@ -252,7 +252,7 @@ TEST_F(LocationSettingsTest, AClassTheListDoesNotOfferIsKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        table[5].Specification = c.specification;
+        table[5].Specification = c.locationKind;
         table[5].Class = c.recordClass;
         LocationEntries e = plainEntries();
         e.optSpecification = 1;
@@ -384,7 +384,7 @@ TEST_F(LocationSettingsTest, EntriesThatWouldCorruptAFrameOrTheFileAreRefused)
         int useDDE;
         const char* column;
         int storageType;
-        int specification;
+        int locationKind;
         int selectByte;
         const char* bit;
         const char* message; // "" when stored
@@ -420,7 +420,7 @@ TEST_F(LocationSettingsTest, EntriesThatWouldCorruptAFrameOrTheFileAreRefused)
         e.chk_UseDDE = c.useDDE;
         e.txt_ExcelColumn = QString::fromLatin1(c.column);
         e.opt_StorageType = c.storageType;
-        e.optSpecification = c.specification;
+        e.optSpecification = c.locationKind;
         e.optSelectByte = c.selectByte;
         e.txt_BitAddress = QString::fromLatin1(c.bit);
         const bool closed = logic.cmd_Ok_Click(e);

@@ -173,7 +173,7 @@ namespace {
 struct DecodeCase
 {
     const char* name;
-    int specification;
+    int locationKind;
     int storageType;
     int selectByte;
     int representation;
@@ -221,16 +221,16 @@ TEST_F(OrlexDriverTest, RepliesDecodeIntoEveryStorageTypeAndRepresentation)
     for (const DecodeCase& c : kDecodeCases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        LocationRecord& r = c.specification == 0 ? f.addMemory(1, QStringLiteral("L"), QStringLiteral("F1A0"))
-                                                 : f.addClass(1, QStringLiteral("L"), 2, QStringLiteral("0123"));
+        LocationRecord& r = c.locationKind == 0 ? f.addMemory(1, QStringLiteral("L"), QStringLiteral("F1A0"))
+                                                : f.addClass(1, QStringLiteral("L"), 2, QStringLiteral("0123"));
         r.StorageType = c.storageType;
         r.SelectByte = static_cast<uint8_t>(c.selectByte);
         r.Representation = c.representation;
         r.BitAddress = static_cast<uint8_t>(c.bitAddress);
         f.start();
         f.poll();
-        const QByteArray id = c.specification == 0 ? "FFAB" : "0123";
-        f.comm.feed(frame(c.specification == 0 ? 0x17 : 0x12, "0" + id + c.data));
+        const QByteArray id = c.locationKind == 0 ? "FFAB" : "0123";
+        f.comm.feed(frame(c.locationKind == 0 ? 0x17 : 0x12, "0" + id + c.data));
         EXPECT_EQ(f.view.valueText(1), QString::fromLatin1(c.shown));
         EXPECT_EQ(f.table[1].Value, c.value);
         EXPECT_TRUE(f.engine.message_received);
@@ -253,7 +253,7 @@ namespace {
 struct KindCase
 {
     const char* name;
-    int specification;
+    int locationKind;
     QByteArray reply;
     const char* shown; // "" when the box keeps "old"
 };
@@ -288,8 +288,8 @@ TEST_F(OrlexDriverTest, ReplyKindsAndCorruptRepliesDecideWhatIsShown)
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        LocationRecord& r = c.specification == 0 ? f.addMemory(1, QStringLiteral("L"), QStringLiteral("F1A0"))
-                                                 : f.addClass(1, QStringLiteral("L"), 1, QStringLiteral("0001"));
+        LocationRecord& r = c.locationKind == 0 ? f.addMemory(1, QStringLiteral("L"), QStringLiteral("F1A0"))
+                                                : f.addClass(1, QStringLiteral("L"), 1, QStringLiteral("0001"));
         r.LogToFile = 1;
         f.start();
         f.poll();

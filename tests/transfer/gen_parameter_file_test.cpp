@@ -13,7 +13,7 @@ namespace {
 struct ScreenEntry
 {
     QString alias;
-    int32_t specification = kSpecClass;
+    int32_t locationKind = kSpecClass;
     uint8_t dataClass = 5;
     QString address = QStringLiteral("0123");
     uint8_t selectByte = kSelectBoth;
@@ -33,7 +33,7 @@ protected:
         const int index = ++fakes.locations.MaxId;
         LocationRecord& r = fakes.locations[index];
         r.Alias = entry.alias;
-        r.Specification = entry.specification;
+        r.Specification = entry.locationKind;
         r.Class = entry.dataClass;
         r.Address = entry.address;
         r.SelectByte = entry.selectByte;
@@ -73,12 +73,12 @@ TEST_F(GenParameterFileTest, WritesTheHeaderAndAPairOfLinesPerChosenLocation)
     fakes.clock.set(QDateTime(QDate(2017, 3, 3), QTime(23, 59, 30)));
     add({.alias = QStringLiteral("Tset"), .selectByte = kSelectMsb, .box = QStringLiteral("60")});
     add({.alias = QStringLiteral("Hyst"),
-        .specification = kSpecMemory,
+        .locationKind = kSpecMemory,
         .address = QStringLiteral("8010"),
         .storageType = kStorageUnsignedByte,
         .box = QStringLiteral("300")});
     add({.alias = QStringLiteral("Offset"),
-        .specification = kSpecMemory,
+        .locationKind = kSpecMemory,
         .address = QStringLiteral("8011"),
         .storageType = kStorageSignedByte,
         .box = QStringLiteral("-5")});
@@ -132,11 +132,11 @@ TEST_F(GenParameterFileTest, LeavesOutEveryLocationWhoseValueNobodyRead)
         {.alias = QStringLiteral("both"), .scanControl = 3, .box = QStringLiteral("1")},
         {.alias = QStringLiteral("class 3"), .dataClass = 3, .box = QStringLiteral("1")},
         {.alias = QStringLiteral("ram"),
-            .specification = kSpecMemory,
+            .locationKind = kSpecMemory,
             .address = QStringLiteral("F1A0"),
             .box = QStringLiteral("1")},
         {.alias = QStringLiteral("other page"),
-            .specification = kSpecMemory,
+            .locationKind = kSpecMemory,
             .address = QStringLiteral("1000"),
             .box = QStringLiteral("1")},
     };
@@ -163,11 +163,11 @@ TEST_F(GenParameterFileTest, TheBoxesChooseClassAndMemoryKinds)
 {
     add({.alias = QStringLiteral("C5"), .box = QStringLiteral("1")});
     add({.alias = QStringLiteral("EE"),
-        .specification = kSpecMemory,
+        .locationKind = kSpecMemory,
         .address = QStringLiteral("8000"),
         .box = QStringLiteral("2")});
     add({.alias = QStringLiteral("RAM"),
-        .specification = kSpecMemory,
+        .locationKind = kSpecMemory,
         .address = QStringLiteral("F200"),
         .box = QStringLiteral("3")});
     struct Case
