@@ -11,6 +11,7 @@
 #include "tests/support/fake_launcher.h"
 #include "tests/support/fake_printing.h"
 #include "tests/support/fake_prompts.h"
+#include "tests/support/main_window_fakes.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/prompted_main.h"
 #include "tests/support/recording_graph_file_view.h"
@@ -66,18 +67,13 @@ protected:
         services.fileDialogs = &dialogs;
         services.launcher = &launcher;
         services.printing = &printing;
-        services.makeWindow = [this](const frm_Main::Services& windowServices) {
-            auto made = std::make_unique<PromptedMain>(windowServices);
-            window = made.get();
-            return made;
-        };
-        app = std::make_unique<Application>(services);
+        window = makeMainWindow<PromptedMain>(services);
         window->show();
     }
 
     void TearDown() override
     {
-        app.reset();
+        window.reset();
         sim.reset();
     }
 
@@ -104,8 +100,7 @@ protected:
     FakeLauncher launcher;
     FakePrinting printing;
     std::unique_ptr<SimulatorProcess> sim;
-    std::unique_ptr<Application> app;
-    PromptedMain* window = nullptr;
+    MainWindowHandle<PromptedMain> window;
 };
 
 // Works the graph from inside its modal loop: opens the properties, watches the values come
@@ -150,7 +145,7 @@ TEST_F(GraphWindowE2eTest, TheToolsItemOpensTheGraphThatPollsDrawsAndReleasesThe
     dialogs.answerFile(sensorProperties());
     prompts.clear();
     GraphReadings seen;
-    QTimer::singleShot(0, window, [&seen] {
+    QTimer::singleShot(0, window.get(), [&seen] {
         watchTheGraph(seen);
         if (auto* open = qobject_cast<frmGraphic*>(QApplication::activeModalWidget())) {
             seen.failure += QStringLiteral(" (the Exit label left the window open)");

@@ -7,6 +7,7 @@
 #include "tests/support/fake_launcher.h"
 #include "tests/support/fake_printing.h"
 #include "tests/support/fake_prompts.h"
+#include "tests/support/main_window_fakes.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/modbus_slave_process.h"
 #include "tests/support/prompted_main.h"
@@ -46,7 +47,7 @@ protected:
 
     void TearDown() override
     {
-        app.reset();
+        window.reset();
         sim.reset();
     }
 
@@ -66,12 +67,7 @@ protected:
         services.fileDialogs = &dialogs;
         services.launcher = &launcher;
         services.printing = &printing;
-        services.makeWindow = [this](const frm_Main::Services& windowServices) {
-            auto made = std::make_unique<PromptedMain>(windowServices);
-            window = made.get();
-            return made;
-        };
-        app = std::make_unique<Application>(services);
+        window = makeMainWindow<PromptedMain>(services);
         window->show();
     }
 
@@ -141,8 +137,7 @@ protected:
     FakeLauncher launcher;
     FakePrinting printing;
     std::unique_ptr<SimulatorProcess> sim;
-    std::unique_ptr<Application> app;
-    PromptedMain* window = nullptr;
+    MainWindowHandle<PromptedMain> window;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/fake_launcher.h"
 #include "tests/support/fake_printing.h"
 #include "tests/support/fake_prompts.h"
+#include "tests/support/main_window_fakes.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/prompted_main.h"
 #include "tests/support/simulator_process.h"
@@ -46,7 +47,7 @@ protected:
 
     void TearDown() override
     {
-        app.reset();
+        window.reset();
         sim.reset();
     }
 
@@ -69,12 +70,7 @@ protected:
         services.fileDialogs = &dialogs;
         services.launcher = &launcher;
         services.printing = &printing;
-        services.makeWindow = [this](const frm_Main::Services& windowServices) {
-            auto made = std::make_unique<PromptedMain>(windowServices);
-            window = made.get();
-            return made;
-        };
-        app = std::make_unique<Application>(services);
+        window = makeMainWindow<PromptedMain>(services);
         window->show();
     }
 
@@ -116,7 +112,7 @@ protected:
     // communication monitor.
     std::pair<QString, QString> writeWithVerify(const QString& path)
     {
-        frmWriteParameters writer(app->toolServices(), path);
+        frmWriteParameters writer(window.app().toolServices(), path);
         writer.show();
         writer.findChild<QCheckBox*>(QStringLiteral("chkVerify"))->setChecked(true);
         const qsizetype before = prompts.messages().size();
@@ -133,8 +129,7 @@ protected:
     FakeLauncher launcher;
     FakePrinting printing;
     std::unique_ptr<SimulatorProcess> sim;
-    std::unique_ptr<Application> app;
-    PromptedMain* window = nullptr;
+    MainWindowHandle<PromptedMain> window;
 };
 
 const QString kSourceValues = QStringLiteral("60 | 0005 | -5 | 44 | 07");
@@ -153,15 +148,15 @@ TEST_F(ParameterTransferE2eTest, AFileGeneratedFromAPolledScreenIsWrittenToAnoth
     // The generator opens while the screen polls; it uses no port.
     const QString path = dir.filePath(QStringLiteral("plant.par"));
     {
-        frmGenParFile generator(app->toolServices());
+        frmGenParFile generator(window.app().toolServices());
         generator.show();
         dialogs.answerFile(path);
         prompts.answer(MsgAnswer::Yes);
         generator.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
     }
     EXPECT_EQ(prompts.lastMessage().text, QStringLiteral("Add file to project?"));
-    EXPECT_EQ(app->toolServices().host.firstProjectFile(QStringLiteral("par")), path);
-    EXPECT_TRUE(app->toolServices().host.ProjectChanged());
+    EXPECT_EQ(window.app().toolServices().host.firstProjectFile(QStringLiteral("par")), path);
+    EXPECT_TRUE(window.app().toolServices().host.ProjectChanged());
     stopPolling();
     const TextReadResult file = readTextFile(path);
     ASSERT_TRUE(file.ok());
