@@ -12,24 +12,6 @@ namespace {
 
 constexpr size_t kMaxIdItems = 301;
 
-// Splits at commas into at most `limit` fields; the last field keeps the rest of the line,
-// further commas included.
-QStringList splitFields(const QString& text, qsizetype limit)
-{
-    QStringList fields;
-    qsizetype start = 0;
-    while (fields.size() < limit - 1) {
-        const qsizetype comma = text.indexOf(u',', start);
-        if (comma < 0) {
-            break;
-        }
-        fields.append(text.mid(start, comma - start));
-        start = comma + 1;
-    }
-    fields.append(text.mid(start));
-    return fields;
-}
-
 // "name,ID,class,byte selection" or, after a leading "-", "name,ID,byte selection".
 std::optional<IDItem> parseItem(const QString& line)
 {

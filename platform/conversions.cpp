@@ -337,6 +337,22 @@ QString trimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
+QStringList splitFields(const QString& text, qsizetype limit)
+{
+    QStringList fields;
+    qsizetype start = 0;
+    while (fields.size() < limit - 1) {
+        const qsizetype comma = text.indexOf(u',', start);
+        if (comma < 0) {
+            break;
+        }
+        fields.append(text.mid(start, comma - start));
+        start = comma + 1;
+    }
+    fields.append(text.mid(start));
+    return fields;
+}
+
 namespace {
 
 const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

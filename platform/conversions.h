@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -90,6 +91,9 @@ QString rightText(const QString& text, int count);
 QString leftText(const QString& text, int count);
 // Leading and trailing blanks removed (blanks only, not tabs), as the classic Trim does.
 QString trimBlanks(const QString& text);
+// Splits a line at commas into at most `limit` fields; the last field keeps the rest of the
+// line, further commas included.
+QStringList splitFields(const QString& text, qsizetype limit);
 
 // Formats a date and time with a pattern of the classic form: "d", "dd", "ddd", "dddd",
 // "m", "mm", "mmm", "mmmm", "yy", "yyyy", "h", "hh", "n", "nn", "s", "ss" and "AM/PM";

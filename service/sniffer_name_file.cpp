@@ -10,23 +10,6 @@
 
 namespace {
 
-// Splits at commas into at most `limit` fields; the last keeps the rest of the line.
-QStringList splitFields(const QString& text, qsizetype limit)
-{
-    QStringList fields;
-    qsizetype start = 0;
-    while (fields.size() < limit - 1) {
-        const qsizetype comma = text.indexOf(u',', start);
-        if (comma < 0) {
-            break;
-        }
-        fields.append(text.mid(start, comma - start));
-        start = comma + 1;
-    }
-    fields.append(text.mid(start));
-    return fields;
-}
-
 // An entry of the file, or the run-time error number that its line gives.
 struct ParsedLine
 {
