@@ -136,14 +136,16 @@ void CfgCheck::OpenFile_Click()
     }
     m_view.showFileName(dialog.fileName);
     FileLoaded = true;
-    LoadConfigFile(dialog.fileName);
-    m_view.setCheckEnabled(true);
+    // Check is offered over a list that holds the file, never after a failed load.
+    if (LoadConfigFile(dialog.fileName)) {
+        m_view.setCheckEnabled(true);
+    }
 }
 
-void CfgCheck::LoadConfigFile(const QString& FileName)
+bool CfgCheck::LoadConfigFile(const QString& FileName)
 {
     if (m_running) {
-        return;
+        return false;
     }
     CfgFileContent content = readCfgFile(FileName);
     // A failed load leaves no record, so nothing of an earlier file is shown or checked.
@@ -158,8 +160,11 @@ void CfgCheck::LoadConfigFile(const QString& FileName)
     m_view.setProgressValue(1);
     m_view.setProgressText(QStringLiteral("0/0"));
     if (!content.ok()) {
+        m_view.setCheckEnabled(false);
         m_services.prompts.message(runTimeErrorText(content.error), MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
     }
+    return true;
 }
 
 void CfgCheck::cmd_Check_Click()
@@ -179,7 +184,7 @@ void CfgCheck::cmd_Check_Click()
         }
         m_services.prompts.message(
             QStringLiteral("The configuration file is not specified."), MsgButtons::Ok, MsgIcon::Information);
-        m_view.setCheckEnabled(true);
+        m_view.setCheckEnabled(!CfgRecords.empty());
         return;
     }
     const bool writesTestValues = std::any_of(CfgRecords.cbegin(), CfgRecords.cend(),
@@ -207,7 +212,6 @@ void CfgCheck::cmd_Check_Click()
         record.Step = ReadValue;
     }
     m_notRestored.clear();
-    m_stopRequested = false;
     m_limitResult.reset();
     m_running = true;
     ReadyToSend = true;
@@ -390,7 +394,6 @@ void CfgCheck::judgeWriteBack(CfgRecord& record, const OrlexMessageFields& reply
         m_notRestored.append(idText(record.ID));
     }
     if (restored) {
-        // Stopped during the limit test, the parameter keeps the result it had.
         finishRecord(m_limitResult.value_or(record.Result));
     } else {
         finishRecord(notRestoredResult());
@@ -407,10 +410,6 @@ void CfgCheck::finishRecord(const QString& result)
     current().Result = result;
     m_limitResult.reset();
     showRecord(CfgIndex);
-    if (m_stopRequested) {
-        endRun(false);
-        return;
-    }
     const std::optional<int> next = FindNextToCheck(CfgRecords, CfgIndex + 1);
     const int passedEnd = next.value_or(CfgCount);
     for (int i = CfgIndex + 1; i < passedEnd; ++i) {
@@ -434,7 +433,13 @@ void CfgCheck::showRecord(int index)
 void CfgCheck::showProgress()
 {
     m_view.setProgressValue(CfgIndex + 1);
-    m_view.setProgressText(QString::number(CfgIndex + 1) + QStringLiteral(" / ") + QString::number(CfgCount));
+    QString text = QString::number(CfgIndex + 1) + QStringLiteral(" / ") + QString::number(CfgCount);
+    if (m_running && current().Step >= WriteBack) {
+        // A silent controller gets the write-back again and again: the window says what the run
+        // is waiting for.
+        text += QStringLiteral(" - writing back the value read");
+    }
+    m_view.setProgressText(text);
 }
 
 void CfgCheck::cmd_Stop_Click()
@@ -443,27 +448,15 @@ void CfgCheck::cmd_Stop_Click()
         ShutDownCom();
         return;
     }
-    const uint8_t step = current().Step;
-    if (step == ReadValue || m_stopRequested) {
-        // Nothing written yet, or the value could not be given back in time: end now.
-        endRun(step != ReadValue);
-        return;
-    }
-    m_stopRequested = true;
-    if (step < WriteBack) {
-        // The limit test ends here; the parameter gets its value back before the run ends.
-        m_limitResult.reset();
-        current().Step = WriteBack;
-        SendStep();
-    }
+    // The line is shut down at once, also in a limit test or a write-back that the controller
+    // does not answer; once something was written the parameter is named as it may hold a
+    // test value.
+    endRun(current().Step != ReadValue);
 }
 
 void CfgCheck::shutDown()
 {
-    if (m_running) {
-        endRun(current().Step != ReadValue);
-    }
-    ShutDownCom();
+    cmd_Stop_Click();
 }
 
 void CfgCheck::ShutDownCom()
@@ -474,7 +467,7 @@ void CfgCheck::ShutDownCom()
     if (m_line->isOpen()) {
         m_line->close();
     }
-    if (FileLoaded) {
+    if (FileLoaded && !CfgRecords.empty()) {
         m_view.setCheckEnabled(true);
     }
 }
@@ -495,10 +488,10 @@ void CfgCheck::finishRun(bool forced)
         showRecord(CfgIndex);
     }
     m_running = false;
-    m_stopRequested = false;
     ReadyToSend = false;
     m_limitResult.reset();
     ShutDownCom();
+    showProgress();
     m_view.setRunning(false);
 }
 

@@ -43,11 +43,11 @@ public:
 // value and compares it with the default, and for a parameter whose limits are tested writes
 // the minimum, a value below it, the maximum and a value above it, reading back and judging
 // each answer. Afterwards it writes the value it read back and reads it again, so no test value
-// stays in the controller; a parameter whose value could not be restored is named at the end
-// of the run. One request is outstanding at a time (one OrlexExchange); a request without a
-// judged reply is sent again (1500 ms, the very first request of the window 300 ms), without
-// limit until Stop. Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies
-// and the time-out.
+// stays in the controller; a parameter whose value could not be restored, or whose test or
+// write-back Stop cut short, is named at the end of the run. One request is outstanding at a
+// time (one OrlexExchange); a request without a judged reply is sent again (1500 ms, the very
+// first request of the window 300 ms), without limit until Stop, which ends the run at once.
+// Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-out.
 class CfgCheck : public QObject
 {
     Q_OBJECT
@@ -57,14 +57,15 @@ public:
 
     // Open: the general file dialog; a chosen file is loaded.
     void OpenFile_Click();
-    // Reads `FileName` into the records and the list; a failed load empties both and says why.
-    void LoadConfigFile(const QString& FileName);
+    // Reads `FileName` into the records and the list; a failed load empties both, disables
+    // Check and says why (then false).
+    bool LoadConfigFile(const QString& FileName);
     // Check: starts a run at the first parameter that is checked.
     void cmd_Check_Click();
-    // Stop: a parameter in its limit test first gets its value back; a second Stop, or Stop
-    // outside a limit test, ends the run at once.
+    // Stop: the run ends at once; a parameter that had a test value written and did not get its
+    // value back for certain is named.
     void cmd_Stop_Click();
-    // The window closes: a running check ends at once and the port is released.
+    // The window closes: a running check ends as by Stop and the port is released.
     void shutDown();
 
     // The events, public so that the window and tests can name them.
@@ -77,8 +78,6 @@ public:
     int index() const { return CfgIndex; }
     bool fileLoaded() const { return FileLoaded; }
     bool running() const { return m_running; }
-    // Stop was pressed and the parameter under test is getting its value back.
-    bool stopping() const { return m_stopRequested; }
     SerialLine& line() const { return *m_line; }
 
 private:
@@ -126,9 +125,7 @@ private:
     QByteArray LastMessage;
 
     bool m_running = false;
-    bool m_stopRequested = false;
-    // The limit result of the parameter whose value is being written back (nothing when Stop
-    // came before there was one).
+    // The limit result of the parameter whose value is being written back.
     std::optional<QString> m_limitResult;
     // The parameters of this run whose value could not be written back.
     QStringList m_notRestored;

@@ -23,14 +23,16 @@ std::optional<uint8_t> byteField(const QString& field)
 }
 
 // The data ID: hexadecimal digits after any blanks, up to the first character that is not one
-// (the optional "h"); 0 when there is none, nothing above FFFF.
-std::optional<int32_t> idField(const QString& field)
+// (the optional "h"). A field without a single digit is no data ID (error 13, not ID 0, which
+// the check would then write to); one above FFFF is error 6. 0 when the field is an ID.
+int idField(const QString& field, int32_t& id)
 {
     int32_t value = 0;
     qsizetype i = 0;
     while (i < field.size() && isBlankChar(field[i])) {
         ++i;
     }
+    const qsizetype firstDigit = i;
     for (; i < field.size(); ++i) {
         const int digit = QStringLiteral("0123456789ABCDEF").indexOf(field[i].toUpper());
         if (digit < 0) {
@@ -38,10 +40,14 @@ std::optional<int32_t> idField(const QString& field)
         }
         value = value * 16 + digit;
         if (value > kMaxDataId) {
-            return std::nullopt;
+            return ErrOverflow;
         }
     }
-    return value;
+    if (i == firstDigit) {
+        return ErrTypeMismatch;
+    }
+    id = value;
+    return 0;
 }
 
 } // namespace
@@ -106,16 +112,19 @@ CfgFileContent parseCfgLines(const QStringList& lines)
             return fail(ErrSubscriptOutOfRange);
         }
         const QString testType = fields.mid(kFieldCount - 1).join(u'\t');
-        const std::optional<int32_t> id = idField(fields[0]);
+        int32_t id = 0;
+        if (const int error = idField(fields[0], id); error != 0) {
+            return fail(error);
+        }
         const std::optional<uint8_t> min = byteField(fields[1]);
         const std::optional<uint8_t> max = byteField(fields[2]);
         const std::optional<uint8_t> def = byteField(fields[3]);
         const std::optional<uint8_t> type = byteField(testType);
-        if (!id || !min || !max || !def || !type) {
+        if (!min || !max || !def || !type) {
             return fail(ErrOverflow);
         }
         CfgRecord record;
-        record.ID = *id;
+        record.ID = id;
         record.Min = *min;
         record.Max = *max;
         record.DefaultText = fields[3];

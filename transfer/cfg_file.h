@@ -72,9 +72,10 @@ struct CfgFileContent
 };
 
 // Reads the lines of a file. The load fails as a whole on a line with fewer than six fields (an
-// empty line too) or with more than 301 records, no record at all (error 9), a number outside
-// 0 to 255 or a data ID above FFFF (error 6). Numbers are read by their leading number (0 when
-// there is none), a fraction rounded half to even.
+// empty line too) or with more than 301 records, no record at all (error 9), a data ID field
+// without a hexadecimal digit (error 13), a number outside 0 to 255 or a data ID above FFFF
+// (error 6). The data ID is read by its leading hexadecimal digits, the other numbers by their
+// leading number (0 when there is none), a fraction rounded half to even.
 CfgFileContent parseCfgLines(const QStringList& lines);
 // Reads a file from disk; an unreadable file gives its run-time error number.
 CfgFileContent readCfgFile(const QString& path);

@@ -112,8 +112,7 @@ void EepromReader::tim_eeread_Timer()
     }
     ReadAddress += 2;
     const MemoryMessage request = m_codec.BuildMemoryMessage(kMemoryReadType, m_job.slave, ReadAddress, 0);
-    m_line->flushInput();
-    m_line->write(request.frame);
+    sendRequest(request.frame);
     LastMessage = request.frame;
     ReadyToSend = false;
     m_outstanding = true;
@@ -138,19 +137,41 @@ std::optional<OrlexMessageFields> EepromReader::acceptedReply(const QByteArray& 
 
 void EepromReader::comm_eeread_OnComm()
 {
-    const QByteArray input = m_line->readAll();
+    QByteArray input = m_line->readAll();
     if (!m_reading || !m_outstanding) {
         // Nothing was asked: a late duplicate must not be taken for the next word.
+        m_partialReply.clear();
         return;
     }
-    const QByteArray frame = input.left(kOrlexFrameLength);
-    const std::optional<OrlexMessageFields> reply = acceptedReply(frame);
-    if (!reply) {
-        // Not the reply: the request goes again when its time-out runs out.
-        qCDebug(lcTransfer) << "EEPROM read: reply ignored:" << frame.toHex(' ');
+    input.prepend(m_partialReply);
+    m_partialReply.clear();
+    // A reply starts at its CR: bytes before it (the rest of an earlier frame, noise) are not
+    // part of it.
+    const qsizetype start = input.indexOf('\r');
+    if (start < 0) {
+        // Noise, no reply. The reply may still come: a request sent now could be answered twice,
+        // and as a reply names no address, the second answer would be taken for the next word.
+        // The time-out sends the request again when nothing comes.
+        qCDebug(lcTransfer) << "EEPROM read: noise dropped:" << input.toHex(' ');
+        return;
+    }
+    if (input.size() - start < kOrlexFrameLength) {
+        // The sixteen bytes held only the start of a reply, the rest is still on the way: a
+        // request now would be answered into the middle of it, and every answer after that
+        // would arrive cut the same way.
+        m_partialReply = input.mid(start);
+        m_line->setReceiveThreshold(kOrlexFrameLength - static_cast<int>(m_partialReply.size()));
         return;
     }
     m_timeout->stop();
+    const QByteArray frame = input.mid(start, kOrlexFrameLength);
+    const std::optional<OrlexMessageFields> reply = acceptedReply(frame);
+    if (!reply) {
+        // Not the reply (another type, a corrupted frame): the request goes again at once.
+        qCDebug(lcTransfer) << "EEPROM read: reply not accepted, request sent again:" << frame.toHex(' ');
+        ResendMsg(LastMessage);
+        return;
+    }
     m_outstanding = false;
     ReadyToSend = true;
     if (eepromSeparatorDue(ReadAddress)) {
@@ -172,10 +193,18 @@ void EepromReader::tim_eeread_timeout_Timer()
     ResendMsg(LastMessage);
 }
 
+void EepromReader::sendRequest(const QByteArray& msg)
+{
+    // A request starts on an empty input, waiting for a whole reply.
+    m_line->flushInput();
+    m_partialReply.clear();
+    m_line->setReceiveThreshold(kOrlexFrameLength);
+    m_line->write(msg);
+}
+
 void EepromReader::ResendMsg(const QByteArray& msg)
 {
-    m_line->flushInput();
-    m_line->write(msg);
+    sendRequest(msg);
     ReadyToSend = false;
     m_timeout->setInterval(kResendTimeoutMs);
     m_timeout->setEnabled(true);
@@ -222,6 +251,7 @@ void EepromReader::endRead(bool write)
     m_reading = false;
     m_outstanding = false;
     ReadyToSend = false;
+    m_partialReply.clear();
     m_view.readEnded();
     // A cancel before the first word leaves an earlier file as it was.
     if (write && !m_lines.isEmpty()) {

@@ -47,10 +47,12 @@ struct EepromReadJob
 // Driven by start(), the tick, the line's receive event, the time-out and cancel().
 //
 // One request is outstanding at a time. A reply counts only while its request is outstanding
-// and when its CRC checks, its type byte is 0x17 and its data ID FFAB; anything else is ignored
-// and the request is sent again when the time-out runs out (1000 ms at first, 1500 ms after the
-// window's first resend), without limit until the user cancels. The file is written whole at
-// the end of the read, so an earlier file stays as it was until then.
+// and when its CRC checks, its type byte is 0x17 and its data ID FFAB. Any other reply sends the
+// request again at once, and so does the time-out (1000 ms at first, 1500 ms after the
+// window's first resend), without limit until the user cancels. A reply begins at its CR:
+// bytes before it are dropped, and when they leave its end still on the way the reader waits
+// for that end; input without a CR is noise and is dropped. The file is written whole at the
+// end of the read, so an earlier file stays as it was until then.
 class EepromReader : public QObject
 {
     Q_OBJECT
@@ -87,6 +89,8 @@ public:
 private:
     // The checked reply for the outstanding request, nothing when it does not count.
     std::optional<OrlexMessageFields> acceptedReply(const QByteArray& frame) const;
+    // Empties the input and sends `msg`; the reply is waited for whole.
+    void sendRequest(const QByteArray& msg);
     void ResendMsg(const QByteArray& msg);
     void onLineError(LineError error);
     void stopLine();
@@ -108,5 +112,7 @@ private:
     int32_t ReadAddress = 0;
     int32_t EndAddress = 0;
     QByteArray LastMessage;
+    // The start of a reply whose end had not come when the receive event fired.
+    QByteArray m_partialReply;
     QStringList m_lines;
 };

@@ -201,11 +201,9 @@ void ParameterWriter::SendNext()
             m_view.AppendStatus(QStringLiteral("Continue with next parameter"), true, true);
             Retries = 0;
             ++Current;
-            // Only a write that was given up is "not sent"; a failed read-back shows in the
-            // count of parameters that are not ok.
-            if (Phase == kWritePhase) {
-                ++NotSent;
-            }
+            // Counted in either pass: a parameter given up in the write pass and again in the
+            // verify pass counts twice.
+            ++NotSent;
         }
         if (Current >= count) {
             if (m_verify && Phase == kWritePhase) {

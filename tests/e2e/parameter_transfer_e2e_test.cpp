@@ -185,7 +185,7 @@ TEST_F(ParameterTransferE2eTest, TheControllerRefusesAValueOutOfRangeAndAnUnknow
     const QString path = writeLines(dir, QStringLiteral("refused.par"),
         {QStringLiteral("5 &H0124 &H20"), QStringLiteral("5 &H0199 1"), QStringLiteral("5 &H0123 &H1400")});
     const auto [summary, monitor] = writeWithVerify(path);
-    EXPECT_EQ(summary, QStringLiteral("2 parameters NOT send. 2 parameters NOT ok."));
+    EXPECT_EQ(summary, QStringLiteral("3 parameters NOT send. 2 parameters NOT ok."));
     EXPECT_EQ(monitor,
         QStringLiteral("Writing parameters\n"
                        "Sending  Class 5   ID  &H0124   Value   &H0020.. out range\n"

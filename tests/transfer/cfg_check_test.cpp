@@ -495,50 +495,86 @@ TEST_F(CfgCheckTest, StopThenCheckStartsAgainAtTheFirstCheckedRecordFromStepZero
     start();
     play(0x14, QStringLiteral("R>A10 W2>K R>A2 W1>O W20>K"));
     ASSERT_EQ(check.records()[1].Step, 5);
-    // Stop in the limit test: the value goes back first, then the run ends.
     check.cmd_Stop_Click();
-    EXPECT_TRUE(check.stopping());
-    play(0x14, QStringLiteral("W10>K R>A10"));
     EXPECT_FALSE(check.running());
     EXPECT_FALSE(line.isOpen());
     EXPECT_TRUE(view.checkEnabled);
-    EXPECT_EQ(check.records()[1].Result, kCfgResultLoaded) << "no result was reached";
-    EXPECT_EQ(view.lines[1], QStringLiteral("14h\t2\t20\t10\t10\t1\t\t\t\tb"));
-    EXPECT_EQ(fakes.prompts.messages().size(), 1) << "only the question";
 
     line.clearWritten();
     start();
     EXPECT_EQ(check.index(), 1);
     EXPECT_EQ(line.written(), QList<QByteArray>{readRequest(0x14)});
+    EXPECT_EQ(check.records()[1].Step, 0);
     EXPECT_EQ(check.records()[2].Step, 0);
     play(0x14, QStringLiteral("R>A10 W2>K R>A2 W1>O W20>K R>A20 W21>O W10>K R>A10"));
     EXPECT_EQ(line.lastWritten(), readRequest(0x15));
 
-    // Stop while reading a value ends the run at once: nothing was written.
+    // Stop while reading a value: nothing was written, so nothing is said.
+    fakes.prompts.clear();
     check.cmd_Stop_Click();
     EXPECT_FALSE(check.running());
     EXPECT_FALSE(line.isOpen());
     EXPECT_EQ(check.records()[2].Result, kCfgResultLoaded);
+    EXPECT_TRUE(fakes.prompts.messages().isEmpty());
 }
 
-TEST_F(CfgCheckTest, ASecondStopDuringTheWriteBackEndsAtOnceAndSaysSo)
+TEST_F(CfgCheckTest, OneStopEndsTheRunAtOnceAtEveryStep)
 {
-    load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
+    // The requests of ID 14h with minimum 2 and maximum 20, each with its right answer: the
+    // value, the limit test, then the write-back of the value read and its read.
+    const QStringList steps{QStringLiteral("R>A10"), QStringLiteral("W2>K"), QStringLiteral("R>A2"),
+        QStringLiteral("W1>O"), QStringLiteral("W20>K"), QStringLiteral("R>A20"), QStringLiteral("W21>O"),
+        QStringLiteral("W10>K"), QStringLiteral("R>A10")};
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE(k);
+        fakes.prompts.clear();
+        load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
+        start();
+        play(0x14, steps.mid(0, k).join(u' '));
+        // The request of step k is out; the controller has gone silent.
+        ASSERT_TRUE(timeout.fire());
+        const bool writingBack = k >= 7;
+        EXPECT_EQ(view.progressText,
+            writingBack ? QStringLiteral("1 / 1 - writing back the value read") : QStringLiteral("1 / 1"));
+        const qsizetype sent = line.written().size();
+
+        check.cmd_Stop_Click();
+        EXPECT_FALSE(check.running());
+        EXPECT_FALSE(line.isOpen());
+        EXPECT_FALSE(tick.isActive());
+        EXPECT_FALSE(timeout.isActive());
+        EXPECT_FALSE(timeout.fire());
+        EXPECT_EQ(line.written().size(), sent) << "nothing more is sent";
+        EXPECT_TRUE(view.checkEnabled);
+        EXPECT_FALSE(view.running);
+        EXPECT_EQ(view.progressText, QStringLiteral("1 / 1"));
+
+        // Once something was written, the parameter may hold a test value, and the end says so.
+        const QString result = k == 0 ? kCfgResultLoaded
+            : writingBack             ? QStringLiteral("OK") + kCfgNotRestoredSuffix
+                                      : kCfgNotRestored;
+        EXPECT_EQ(check.records().front().Result, result);
+        EXPECT_EQ(view.selected.front(), k > 0);
+        ASSERT_EQ(fakes.prompts.messages().size(), k > 0 ? 2 : 1);
+        if (k > 0) {
+            EXPECT_EQ(fakes.prompts.lastMessage().text,
+                QStringLiteral("These parameters may still hold a test value: 14h.\r\n"
+                               "The check could not write back the value it read."));
+        }
+    }
+}
+
+TEST_F(CfgCheckTest, TheProgressTextTellsOfAWriteBackUntilTheNextParameter)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tb\t1"), QStringLiteral("15h\t2\t20\t10\tc\t0")});
     start();
-    play(0x14, QStringLiteral("R>A10 W2>K"));
-    check.cmd_Stop_Click();
-    EXPECT_EQ(line.lastWritten(), writeRequest(0x14, 10));
-    EXPECT_TRUE(check.running());
-    // The controller does not answer; the user stops again.
-    check.cmd_Stop_Click();
-    EXPECT_FALSE(check.running());
-    EXPECT_FALSE(line.isOpen());
-    EXPECT_FALSE(timeout.isActive());
-    EXPECT_EQ(check.records().front().Result, QStringLiteral("Value not restored"));
-    EXPECT_TRUE(view.selected.front());
-    EXPECT_EQ(fakes.prompts.lastMessage().text,
-        QStringLiteral("These parameters may still hold a test value: 14h.\r\n"
-                       "The check could not write back the value it read."));
+    play(0x14, QStringLiteral("R>A10 W2>O"));
+    EXPECT_EQ(view.progressText, QStringLiteral("1 / 2 - writing back the value read"));
+    play(0x14, QStringLiteral("W10>K"));
+    EXPECT_EQ(view.progressText, QStringLiteral("1 / 2 - writing back the value read"));
+    play(0x14, QStringLiteral("R>A10"));
+    EXPECT_EQ(view.progressText, QStringLiteral("2 / 2"));
+    EXPECT_EQ(line.lastWritten(), readRequest(0x15));
 }
 
 TEST_F(CfgCheckTest, ClosingDuringALimitTestReleasesThePortAndNamesTheParameter)

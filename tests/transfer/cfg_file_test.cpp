@@ -68,6 +68,9 @@ TEST(CfgFileTest, FieldsAreReadByTheirLeadingNumber)
         {"1ah\t0\t10\t5\tx\t1", 0x1A, 0, 10, 5, "5", 1},
         {"FFFFh\t0\t255\t255\tx\t0", 0xFFFF, 0, 255, 255, "255", 0},
         {"0001Ah\t0\t10\t5\tx\t1", 0x1A, 0, 10, 5, "5", 1},
+        // The ID ends at the first character that is no hexadecimal digit.
+        {"1Axyz\t0\t10\t5\tx\t1", 0x1A, 0, 10, 5, "5", 1},
+        {"0h\t0\t10\t5\tx\t1", 0, 0, 10, 5, "5", 1},
         {" 20h\t 3\t7 \t4\tx\t2", 0x20, 3, 7, 4, "4", 2},
         // Halves round to even; no number reads as 0.
         {"5h\t2.5\t3.5\tabc\tx\t", 5, 2, 4, 0, "abc", 0},
@@ -117,6 +120,17 @@ TEST(CfgFileTest, ABadFileFailsAsAWholeWithItsErrorNumber)
         {"comments only", {QStringLiteral("* nothing here")}, ErrSubscriptOutOfRange},
         {"no lines", {}, ErrSubscriptOutOfRange},
         {"an ID of 10000h", {QStringLiteral("10000h\t0\t10\t5\ta\t1")}, ErrOverflow},
+        // An ID without a single hexadecimal digit is no ID (not data ID 0).
+        {"an ID of xyz", {QStringLiteral("1h\t0\t10\t5\ta\t1"), QStringLiteral("xyz\t0\t10\t5\tb\t1")},
+            ErrTypeMismatch},
+        {"an ID of h", {QStringLiteral("h\t0\t10\t5\ta\t1")}, ErrTypeMismatch},
+        {"a byte-order mark before the ID",
+            {QString::fromLatin1("\xEF\xBB\xBF"
+                                 "1Ah\t0\t10\t5\ta\t1")},
+            ErrTypeMismatch},
+        {"an empty ID", {QStringLiteral("\t0\t10\t5\ta\t1")}, ErrTypeMismatch},
+        {"an ID of blanks", {QStringLiteral("  \t0\t10\t5\ta\t1")}, ErrTypeMismatch},
+        {"a negative ID", {QStringLiteral("-1Ah\t0\t10\t5\ta\t1")}, ErrTypeMismatch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

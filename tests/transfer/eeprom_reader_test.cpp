@@ -203,42 +203,76 @@ TEST_F(EepromReaderTest, AnOddSizeReadsOneByteMore)
     EXPECT_EQ(readTextFile(output).lines.size(), 6);
 }
 
-TEST_F(EepromReaderTest, UnacceptableRepliesAreIgnoredAndTheRequestGoesAgainAfterItsTimeout)
+TEST_F(EepromReaderTest, AnUnacceptableReplySendsTheRequestAgainAtOnce)
 {
     ASSERT_TRUE(start(ConnectedDevice::PelkUnit, 4));
     const QByteArray request = sendNext();
     QByteArray badCrc = wordReply(1, 2);
     badCrc[12] = badCrc[12] == 'A' ? 'B' : 'A';
-    const QByteArray bad[] = {
-        badCrc,
-        orlexTestFrame(0x67, "0FFAB0102"), // unknown data ID
-        orlexTestFrame(0x27, "0FFAB0102"), // corrupted
-        orlexTestFrame(0x1F, "0FFAB0102"), // not a class-7 read acknowledge
-        orlexTestFrame(0x17, "0FFAC0102"), // another data ID
-        QByteArray(16, 'x'),
+    const struct
+    {
+        const char* name;
+        QByteArray reply;
+    } bad[] = {
+        {"bad CRC", badCrc},
+        {"unknown data ID", orlexTestFrame(0x67, "0FFAB0102")},
+        {"corrupted", orlexTestFrame(0x27, "0FFAB0102")},
+        {"not a class-7 read acknowledge", orlexTestFrame(0x1F, "0FFAB0102")},
+        {"another data ID", orlexTestFrame(0x17, "0FFAC0102")},
+        {"cut short",
+            orlexTestFrame(0x17, "0FFAB0102").left(12) +
+                "\r\x17"
+                "0F"},
     };
-    for (const QByteArray& reply : bad) {
-        line.feed(reply);
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.name);
+        line.clearWritten();
+        line.feed(b.reply);
+        EXPECT_EQ(line.written(), QList<QByteArray>{request});
+        EXPECT_EQ(line.bytesAvailable(), 0);
+        EXPECT_TRUE(timeout.isActive());
+        EXPECT_EQ(timeout.interval(), 1500);
+        EXPECT_TRUE(reader.lines().isEmpty()) << "corrupted bytes are never stored";
     }
-    EXPECT_TRUE(reader.lines().isEmpty());
-    EXPECT_EQ(line.written().size(), 1); // nothing resent at once
-    EXPECT_TRUE(timeout.isActive());
-
-    ASSERT_TRUE(timeout.fire());
-    EXPECT_EQ(line.written().size(), 2);
-    EXPECT_EQ(line.lastWritten(), request);
-    EXPECT_EQ(timeout.interval(), 1500);
-    ASSERT_TRUE(timeout.fire());
-    EXPECT_EQ(line.written().size(), 3);
-    // Nothing new is sent by the tick while the request is outstanding.
+    // Nothing new is sent by the tick while the request is outstanding; a silent line still
+    // gets the request again when the time-out runs out.
+    line.clearWritten();
     tick.fire();
-    EXPECT_EQ(line.written().size(), 3);
+    EXPECT_TRUE(line.written().isEmpty());
+    ASSERT_TRUE(timeout.fire());
+    EXPECT_EQ(line.written(), QList<QByteArray>{request});
 
     line.feed(wordReply(0x34, 0x12));
     EXPECT_EQ(reader.lines(), (QStringList{QStringLiteral("34,52,0X8000, "), QStringLiteral("12,18,0X8001, ")}));
     // The longer time-out stays for the next request.
     sendNext();
     EXPECT_EQ(timeout.interval(), 1500);
+}
+
+TEST_F(EepromReaderTest, AReplyBehindStrayBytesIsTakenWithoutAResend)
+{
+    const QByteArray reply = wordReply(0x34, 0x12);
+    const QByteArray stray("4A\n");
+    // The rest of an earlier frame or noise, then the reply: in one piece, or cut where the
+    // first sixteen bytes end, the rest of the reply still on the way.
+    const std::pair<const char*, QList<QByteArray>> arrivals[] = {
+        {"in one piece", {stray + reply}},
+        {"cut", {stray + reply.left(13), reply.mid(13)}},
+        // Noise without a frame start is no reply: the reply it came before is waited for.
+        {"after noise", {QByteArray(16, 'x'), reply}},
+        {"after noise in pieces", {QByteArray(20, 'x'), reply.left(12), reply.mid(12)}},
+    };
+    for (const auto& [name, pieces] : arrivals) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(start(ConnectedDevice::PelkUnit, 2));
+        sendNext();
+        for (const QByteArray& piece : pieces) {
+            line.feed(piece);
+        }
+        EXPECT_EQ(line.written().size(), 1) << "no request into the middle of a reply";
+        EXPECT_FALSE(reader.reading());
+        EXPECT_EQ(reader.lines(), (QStringList{QStringLiteral("34,52,0X8000, "), QStringLiteral("12,18,0X8001, ")}));
+    }
 }
 
 TEST_F(EepromReaderTest, ALateDuplicateNeverWritesAnAddressTwice)

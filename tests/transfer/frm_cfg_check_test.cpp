@@ -120,7 +120,7 @@ TEST_F(FrmCfgCheckTest, ALoadedFileIsCheckedAndItsResultShown)
     EXPECT_FALSE(line().isOpen());
 }
 
-TEST_F(FrmCfgCheckTest, AFailedLoadEmptiesTheListAndCheckHasNothingToDo)
+TEST_F(FrmCfgCheckTest, AFailedLoadEmptiesTheListAndDisablesCheck)
 {
     QStringList tooMany;
     for (int i = 0; i < 302; ++i) {
@@ -138,11 +138,16 @@ TEST_F(FrmCfgCheckTest, AFailedLoadEmptiesTheListAndCheckHasNothingToDo)
         {"302 records", tooMany, QStringLiteral("Error : 9 Subscript out of range")},
         {"no records", {QStringLiteral("* only a comment")}, QStringLiteral("Error : 9 Subscript out of range")},
         {"an ID of 10000h", {QStringLiteral("10000h\t0\t10\t5\tMode\t1")}, QStringLiteral("Error : 6 Overflow")},
+        {"a byte-order mark before the ID",
+            {QString::fromLatin1("\xEF\xBB\xBF"
+                                 "1Ah\t0\t10\t5\tMode\t1")},
+            QStringLiteral("Error : 13 Type mismatch")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open({QStringLiteral("1Ah\t0\t10\t5\tMode\t1")});
         ASSERT_EQ(list()->count(), 1);
+        ASSERT_TRUE(control<QPushButton>("cmd_Check")->isEnabled());
         fakes.prompts.clear();
         open(c.lines);
         EXPECT_EQ(list()->count(), 0);
@@ -151,10 +156,13 @@ TEST_F(FrmCfgCheckTest, AFailedLoadEmptiesTheListAndCheckHasNothingToDo)
         EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Varnic2"));
         EXPECT_EQ(fakes.prompts.lastMessage().icon, MsgIcon::Exclamation);
         EXPECT_EQ(control<QLabel>("Label6")->text(), QStringLiteral("0/0"));
+        EXPECT_FALSE(control<QPushButton>("cmd_Check")->isEnabled());
 
-        control<QPushButton>("cmd_Check")->click();
-        EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("The configuration file is not specified."));
+        // Stop outside a run does not give Check back over an empty list.
+        control<QPushButton>("cmd_Stop")->click();
+        EXPECT_FALSE(control<QPushButton>("cmd_Check")->isEnabled());
         EXPECT_FALSE(line().isOpen());
+        EXPECT_EQ(fakes.prompts.messages().size(), 1);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -330,7 +332,7 @@ TEST_F(ParameterWriterTest, AWrongReplyInTheWritePassIsRetried)
     }
 }
 
-TEST_F(ParameterWriterTest, VerifyFailuresCountAsNotOkButNotAsNotSent)
+TEST_F(ParameterWriterTest, AVerifyFailureIsNotOkAndAReadGivenUpIsNotSentToo)
 {
     load({QStringLiteral("5 1 1"), QStringLiteral("5 2 2")});
     writer->start(QStringLiteral("0"), true);
@@ -348,20 +350,50 @@ TEST_F(ParameterWriterTest, VerifyFailuresCountAsNotOkButNotAsNotSent)
                                                      "Retry  Class 5   ID  &H0002   Value   &H0002.. TimeOut\n"
                                                      "Continue with next parameter\n")))
         << view.monitor.toStdString();
-    EXPECT_EQ(summary().text, QStringLiteral("All parameters writen. 2 parameters NOT ok."));
+    EXPECT_EQ(summary().text, QStringLiteral("1 parameters NOT send. 2 parameters NOT ok."));
     EXPECT_EQ(summary().title, QStringLiteral("Write & verify settings"));
+    EXPECT_EQ(summary().icon, MsgIcon::Information);
 }
 
-TEST_F(ParameterWriterTest, AWriteGivenUpAndVerifiedIsCountedInBothSums)
+TEST_F(ParameterWriterTest, NotSentCountsWhatWasGivenUpInBothPasses)
 {
-    load({QStringLiteral("5 1 1"), QStringLiteral("5 2 2")});
-    writer->start(QStringLiteral("0"), true);
-    reply(0x65, "000010001");
-    reply(0x95, "000020002");
-    reply(0x65, "000010000");
-    reply(0x15, "000020002");
-    EXPECT_EQ(summary().text, QStringLiteral("1 parameters NOT send. 1 parameters NOT ok."));
-    EXPECT_EQ(summary().icon, MsgIcon::Information);
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        // The controller's answers in turn: the write pass, then the verify pass.
+        std::vector<std::pair<uint8_t, const char*>> replies;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"unknown in both passes", {QStringLiteral("5 1 1"), QStringLiteral("5 2 2")},
+            {{0x65, "000010001"}, {0x95, "000020002"}, {0x65, "000010000"}, {0x15, "000020002"}},
+            QStringLiteral("2 parameters NOT send. 1 parameters NOT ok.")},
+        {"written, then unknown", {QStringLiteral("5 1 1")}, {{0x95, "000010001"}, {0x65, "000010000"}},
+            QStringLiteral("1 parameters NOT send. 1 parameters NOT ok.")},
+        {"written, then out of range", {QStringLiteral("5 1 1")}, {{0x95, "000010001"}, {0x45, "000010000"}},
+            QStringLiteral("1 parameters NOT send. 1 parameters NOT ok.")},
+        {"two refused writes and an unknown ID",
+            {QStringLiteral("5 &H0124 &H20"), QStringLiteral("5 &H0999 1"), QStringLiteral("5 &H0125 5"),
+                QStringLiteral("5 &H0123 &H1400")},
+            {{0x45, "001240020"}, {0x65, "009990001"}, {0x45, "001250005"}, {0x95, "001231400"}, {0x15, "001240000"},
+                {0x65, "009990000"}, {0x15, "001250000"}, {0x15, "001231400"}},
+            QStringLiteral("4 parameters NOT send. 3 parameters NOT ok.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.prompts.clear();
+        load(c.lines);
+        writer->start(QStringLiteral("0"), true);
+        for (const auto& [type, text] : c.replies) {
+            reply(type, text);
+        }
+        EXPECT_FALSE(writer->running());
+        ASSERT_EQ(fakes.prompts.messages().size(), 1);
+        EXPECT_EQ(summary().text, c.summary);
+        EXPECT_EQ(summary().title, QStringLiteral("Write & verify settings"));
+        EXPECT_EQ(summary().icon, MsgIcon::Information);
+    }
 }
 
 TEST_F(ParameterWriterTest, AMemoryWriteToAPageWithoutACodeIsRefusedAndNothingIsSent)
