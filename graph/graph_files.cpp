@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <vector>
 
 const QString GraphFiles::kSaveError = QStringLiteral("Error saving file");
 const QString GraphFiles::kSaveTitle = QStringLiteral("Saving file");
@@ -100,16 +101,53 @@ bool readItem(GraphFileLineReader& lines, GraphAttribute& a, QChar separator)
         field(factor, a.Factor) && field(readGraphInt32, a.StoredAs);
 }
 
-// The next line as a whole number that must be one of two values.
-bool readBound(GraphFileLineReader& lines, int32_t& bound, int32_t allowed, int32_t alsoAllowed)
+// The next line as a whole number from `low` to `high`.
+bool readBound(GraphFileLineReader& lines, int32_t& bound, int32_t low, int32_t high)
 {
     const auto line = lines.next();
     const auto value = line ? readGraphInt32(*line) : std::nullopt;
-    if (!value || (*value != allowed && *value != alsoAllowed)) {
+    if (!value || *value < low || *value > high) {
         return false;
     }
     bound = *value;
     return true;
+}
+
+// A file may hold smaller tables than this program: items 0 to its item bound (16 at least) and
+// channels 0 to its channel bound, the last channel being the status word. Its channels below
+// the status word, and their items, keep their numbers; its status word lands on channel 100,
+// and the status word's on/off items (from the status channel's number up) on items 100 up.
+// The status word can have at most as many on/off items as here (16).
+constexpr int kStatusItems = Graphic::kItemBound - Graphic::StatusWordChannel + 1;
+constexpr int32_t kLeastItemBound = kStatusItems;
+
+bool holdsStatusChannel(int32_t itemBound, int32_t statusChannel)
+{
+    return statusChannel >= 0 && statusChannel <= Graphic::StatusWordChannel &&
+        itemBound - statusChannel < kStatusItems;
+}
+
+int itemSlot(int fileItem, int32_t statusChannel)
+{
+    return fileItem < statusChannel ? fileItem : Graphic::StatusWordChannel + (fileItem - statusChannel);
+}
+
+int channelSlot(int fileChannel, int32_t statusChannel)
+{
+    return fileChannel < statusChannel ? fileChannel : Graphic::StatusWordChannel;
+}
+
+// Puts a file's items (those read so far; the rest of its items empty) in their places; the
+// items the file does not hold get their presets.
+void placeItems(Graphic& store, const std::vector<GraphAttribute>& read, int32_t itemBound, int32_t statusChannel)
+{
+    for (int i = 0; i <= Graphic::kItemBound; ++i) {
+        store.GraphAttributes[static_cast<size_t>(i)] = store.presetAttribute(i);
+    }
+    for (int i = 0; i <= itemBound; ++i) {
+        store.GraphAttributes[static_cast<size_t>(itemSlot(i, statusChannel))] =
+            i < static_cast<int>(read.size()) ? read[static_cast<size_t>(i)] : GraphAttribute{};
+    }
 }
 
 } // namespace
@@ -210,20 +248,26 @@ bool GraphFiles::readGraphFile(const QString& FileName, bool WithData)
         }
         m_store.GraphColors.*color = *value;
     }
-    int32_t bound = 0;
-    if (!readBound(lines, bound, Graphic::kItemBound, Graphic::kItemBound)) {
+    int32_t itemBound = 0;
+    if (!readBound(lines, itemBound, kLeastItemBound, Graphic::kItemBound)) {
         return false;
     }
-    // The items are re-created empty, and each is taken only when all its lines read.
-    m_store.GraphAttributes.fill(GraphAttribute{});
+    // The items are re-created empty, and each is taken only when all its lines read. Where the
+    // status word's items go depends on the channel bound, which a measurement file gives only
+    // after the items; until then it is the one a properties file has (and this program writes).
+    int32_t statusChannel = itemBound - (kStatusItems - 1);
+    std::vector<GraphAttribute> items;
+    items.reserve(static_cast<size_t>(itemBound) + 1);
     const QChar separator = DecimalSeparator(m_locale);
-    for (int i = 0; i <= Graphic::kItemBound; ++i) {
+    for (int i = 0; i <= itemBound; ++i) {
         GraphAttribute item;
         if (!readItem(lines, item, separator)) {
+            placeItems(m_store, items, itemBound, statusChannel);
             return false;
         }
-        m_store.GraphAttributes[static_cast<size_t>(i)] = std::move(item);
+        items.push_back(std::move(item));
     }
+    placeItems(m_store, items, itemBound, statusChannel);
 
     if (!WithData) {
         // Every sample is gone; the shown items' channels and the status channel are allocated.
@@ -239,9 +283,10 @@ bool GraphFiles::readGraphFile(const QString& FileName, bool WithData)
         return true;
     }
 
-    if (!readBound(lines, bound, Graphic::kChannelBound, Graphic::kChannelBound)) {
+    if (!readBound(lines, statusChannel, 0, Graphic::kChannelBound) || !holdsStatusChannel(itemBound, statusChannel)) {
         return false;
     }
+    placeItems(m_store, items, itemBound, statusChannel);
     // The channels are re-created empty (the status channel allocated) before the first is
     // read, so the channels a failure leaves unread are empty.
     for (int ch = 0; ch < Graphic::kChannelBound; ++ch) {
@@ -250,16 +295,18 @@ bool GraphFiles::readGraphFile(const QString& FileName, bool WithData)
     m_store.GraphChannelSamples[Graphic::StatusWordChannel].allocate();
     SampleLineReader sampleLine;
     bool anySample = false;
-    for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
-        GraphChannelBuffer& buffer = m_store.GraphChannelSamples[static_cast<size_t>(ch)];
-        if (!lines.next() || !readBound(lines, bound, GraphChannelBuffer::kNewest, 0)) {
+    for (int ch = 0; ch <= statusChannel; ++ch) {
+        GraphChannelBuffer& buffer = m_store.GraphChannelSamples[static_cast<size_t>(channelSlot(ch, statusChannel))];
+        // A buffer of any size up to this program's own: its samples land in the ring by age.
+        int32_t sampleBound = 0;
+        if (!lines.next() || !readBound(lines, sampleBound, 0, GraphChannelBuffer::kNewest)) {
             return false;
         }
-        if (bound != 0) {
+        if (sampleBound != 0) {
             buffer.allocate();
         }
         // Slots bound down to 1 take samples; then the end line is due.
-        int room = bound;
+        int room = sampleBound;
         for (;;) {
             const auto line = lines.next();
             if (!line) {

@@ -64,7 +64,11 @@ public:
     // redraws only after a whole read. False after "Error reading file" when the file is
     // missing or damaged: what was read before the failing line stays (colours, whole items,
     // channels and samples read so far), the items after it are empty, and every channel keeps
-    // one of the store's two shapes.
+    // one of the store's two shapes. A file may hold smaller tables than this program writes
+    // (items 0 to at least 16, fewer channels, buffers of fewer slots): its channels and their
+    // items keep their numbers, its status word (its last channel) and that word's on/off items
+    // land on channel 100 and items 100 up, and the items it does not hold get their presets;
+    // a bound this program cannot hold (more items, channels, status bits or slots) is refused.
     bool ReadGraphFile(const QString& FileName, bool WithData);
     // Writes the text export: a header line, then one row per second from MeasurementStart to
     // LastMeasurementTime. False after "Error exporting file".

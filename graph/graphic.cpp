@@ -135,6 +135,7 @@ Graphic::Graphic()
 void Graphic::InitGraphData()
 {
     GraphAttributes.fill(GraphAttribute{});
+    m_presets.fill(GraphAttribute{});
     for (int ch = 0; ch < kChannelBound; ++ch) {
         GraphChannelSamples[static_cast<size_t>(ch)].release();
     }
@@ -261,4 +262,5 @@ void Graphic::SetDefaultAttributes()
     for (GraphAttribute& a : GraphAttributes) {
         a.Alias = a.FixedCaption;
     }
+    m_presets = GraphAttributes;
 }

@@ -204,8 +204,9 @@ public:
 
     Graphic();
 
-    // Re-creates the tables: every item zero, False or empty; channels 0 to 99 empty; channel
-    // 100 allocated and empty. The times, colours and auto-save values are left alone.
+    // Re-creates the tables: every item (and preset) zero, False or empty; channels 0 to 99
+    // empty; channel 100 allocated and empty. The times, colours and auto-save values are left
+    // alone.
     void InitGraphData();
     // Allocates channel `ch` when it is one of 0 to 99 and empty; channel 100, an allocated
     // buffer (its samples survive) and a number outside 0 to 100 are left alone.
@@ -231,7 +232,11 @@ public:
     void DefaultColor();
     // Every item reset (caption "Item n", a palette colour from GetColor, Unit 1, Factor 1,
     // nothing shown), then DefaultChannelTable applied and each Alias set to its FixedCaption.
+    // The items so made are kept as the presets.
     void SetDefaultAttributes();
+    // Item `item` as the last SetDefaultAttributes made it (empty before the first, and after
+    // InitGraphData); a file that holds fewer items gives the others these.
+    const GraphAttribute& presetAttribute(int item) const { return m_presets.at(static_cast<size_t>(item)); }
 
     // The channel whose samples item `item` reads: the item's own, or 100 for items above 100;
     // -1 for an item outside 0 to 115.
@@ -246,4 +251,7 @@ public:
     QString AutoSaveDir; // ends with a separator
     GraphTime AutoSaveStart = kNoGraphTime; // a midnight
     int16_t NextColorIndex = 0;
+
+private:
+    std::array<GraphAttribute, kItemBound + 1> m_presets;
 };

@@ -183,8 +183,8 @@ void frm_Main::mnuPrint_Click()
     // The client area as shown: the screen and the status bar, below the menu bar.
     const int top = centralWidget()->geometry().top();
     const QImage image = grab(QRect(0, top, width(), height() - top)).toImage();
-    const bool printed = m_printing.printImage(image, QPageLayout::Landscape);
-    if (!printed) {
+    // On the default printer at once, as the image of the window is its whole point: no dialog.
+    if (m_printing.printImageOnDefaultPrinter(image, QPageLayout::Landscape) != PrintOutcome::Printed) {
         m_prompts.message(QStringLiteral("The form can't be printed."), MsgButtons::Ok, MsgIcon::None, kAppTitle);
     }
     M_file->menuAction()->setVisible(true);

@@ -18,17 +18,16 @@ enum class PrintOutcome
     Failed, // the printer could not be started, the drawing failed or the document not ended
 };
 
-// Printing: an image of a window, or a drawing made page by page on the printer. Each call
-// asks for the printer (with its orientation) and returns false when nothing was printed:
-// no printer, the choice was cancelled, or printing failed.
+// Printing: an image of a window on the default printer, or a page drawn on a printer the user
+// chooses.
 class Printing
 {
 public:
     virtual ~Printing() = default;
-    virtual bool printImage(const QImage& image, QPageLayout::Orientation orientation) = 0;
-    // `draw` paints onto the printer inside the page rectangle it is given.
-    virtual bool printDrawing(QPageLayout::Orientation orientation, const QString& documentName,
-        const std::function<void(QPainter&, const QRectF&)>& draw) = 0;
+    // Prints the image on one page of the default printer in `orientation`, scaled to the page
+    // with its proportions kept, without asking anything: NoPrinter when there is no default
+    // printer, Failed when it cannot be started or the document not ended.
+    virtual PrintOutcome printImageOnDefaultPrinter(const QImage& image, QPageLayout::Orientation orientation) = 0;
     // Asks for the printer with `orientation` preselected (the user may choose the other one)
     // and prints one page: `draw` paints it, with the painter's origin at the top-left of the
     // printable area whose size in device pixels it is given (the painter's device tells the

@@ -14,33 +14,19 @@ void QtPrinting::setParent(QWidget* parent)
     m_parent = parent;
 }
 
-bool QtPrinting::printImage(const QImage& image, QPageLayout::Orientation orientation)
+PrintOutcome QtPrinting::printImageOnDefaultPrinter(const QImage& image, QPageLayout::Orientation orientation)
 {
-    return printDrawing(orientation, QStringLiteral("Varnic2"), [&image](QPainter& painter, const QRectF& page) {
-        const QSizeF size = QSizeF(image.size()).scaled(page.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(page.topLeft(), size), image);
-    });
-}
-
-bool QtPrinting::printDrawing(QPageLayout::Orientation orientation, const QString& documentName,
-    const std::function<void(QPainter&, const QRectF&)>& draw)
-{
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        return false;
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (defaultPrinter.isNull()) {
+        return PrintOutcome::NoPrinter;
     }
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer(defaultPrinter, QPrinter::HighResolution);
     printer.setPageOrientation(orientation);
-    printer.setDocName(documentName);
-    QPrintDialog dialog(&printer, m_parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
-    }
-    draw(painter, printer.pageRect(QPrinter::DevicePixel));
-    return painter.end();
+    printer.setDocName(QStringLiteral("Varnic2"));
+    return printPageOn(printer, [&image](QPainter& painter, const QSizeF& page) {
+        painter.drawImage(QRectF(QPointF(), QSizeF(image.size()).scaled(page, Qt::KeepAspectRatio)), image);
+        return true;
+    });
 }
 
 PrintOutcome QtPrinting::printPage(QPageLayout::Orientation orientation, const QString& documentName,

@@ -222,9 +222,12 @@ void SniffCapture::DecodeSniffFrame(const QByteArray& received)
     const SniffMessageType type = sniffMessageType(kind);
     const QString idText = QString::fromLatin1(idBytes);
 
-    // A limits message belongs to no location; a new key beyond the 256th gets none either,
-    // but both are still shown and logged.
+    // A limits message belongs to no location and is still shown and logged. A frame whose key
+    // is new once all 256 locations exist is dropped whole: no location, no line, no log line.
     const std::optional<int> index = type.hasLocation ? locationOf(idText, type.direction) : std::nullopt;
+    if (type.hasLocation && !index) {
+        return;
+    }
     if (index) {
         // The box updated last is greyed: disabled first, then the one before enabled, so
         // a location updated twice in a row ends enabled.

@@ -59,7 +59,8 @@ struct SniffLocationSettings
 // the bytes that arrive in a buffer of its own, takes 16-character frames from it (after a bad
 // CRC or a byte that cannot start a frame it goes on at the next CR), and for every frame
 // classifies it, finds or makes its sniff location (one per data ID and direction, at most
-// 256), decodes the value, appends a display line and writes a log line. Owned by the sniffer
+// 256; a frame whose key would be the 257th is dropped), decodes the value, appends a display
+// line and writes a log line. Owned by the sniffer
 // window; driven by the line's receive and line-error events and the window's buttons.
 class SniffCapture : public QObject
 {
@@ -85,7 +86,8 @@ public:
     // Names, colours and decodes a new location `count` from the name table.
     void CheckNameAndValueWithFile(const QString& receivedID, bool Direction, int count);
     // Classifies, finds or adds the location, decodes, displays and logs one frame whose CRC
-    // matched; only its first 16 characters count.
+    // matched; only its first 16 characters count. A frame that needs a location when all 256
+    // exist is dropped whole (nothing shown, logged or changed).
     void DecodeSniffFrame(const QByteArray& received);
 
     // The port's receive event: takes what arrived and decodes every whole frame in it.

@@ -17,8 +17,8 @@ constexpr int kCrcDigits = 4;
 constexpr int kDataFirst = 7; // boxes 7 to 10 hold the data digits
 constexpr int kDataDigits = 4;
 constexpr int kEndField = 15;
-// A drawn CRC that equals the right one is drawn again; after this many draws alike (a clock
-// that reseeds the generator to the same draws) the last digit is moved on instead.
+// A drawn CRC that equals the right one is drawn again; after this many draws alike (a source
+// that keeps giving the same digits) the last digit is moved on instead.
 constexpr int kCrcDraws = 8;
 
 // One character of a received reply as box text, Latin-1, as it came.
@@ -186,9 +186,9 @@ void WrongMessageGenerator::cmd_ResetDefault_Click()
 
 void WrongMessageGenerator::drawWrongCrc()
 {
+    // Four draws after one seed: a seed before each draw would start the same draws again
+    // within the millisecond, and make the four digits equal.
     for (int i = kCrcFirst; i < kCrcFirst + kCrcDigits; ++i) {
-        // Reseeded from the clock before each draw.
-        m_random.seedFromClock();
         setField(i, QString::number(m_random.between(1, 9)));
     }
 }
@@ -244,6 +244,8 @@ void WrongMessageGenerator::cmd_SendErrMsg_Click()
     m_lampTimer->setEnabled(true);
 
     if (m_wrongCrc) {
+        // One seed from the clock per send.
+        m_random.seedFromClock();
         drawWrongCrc();
     }
     const std::optional<QByteArray> head = assembleHead();

@@ -122,7 +122,8 @@ public:
 private:
     // Sets a box's text; a change is handled as the box's own change.
     void setField(int index, const QString& text);
-    // Draws the four random CRC digits into boxes 11 to 14.
+    // Draws the four random CRC digits, each on its own, into boxes 11 to 14; the source is
+    // seeded before.
     void drawWrongCrc();
     // The message up to the CRC, or nothing when a field that must become one character does
     // not fit one.

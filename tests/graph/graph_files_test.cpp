@@ -1,3 +1,4 @@
+#include "graph/graph_file_format.h"
 #include "graph/graph_files.h"
 #include "graph/graphic.h"
 #include "platform/text_file.h"
@@ -11,8 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -274,6 +277,180 @@ TEST_F(GraphFilesTest, AMeasurementFileReadsBackWithoutTheTwoOldestSamplesOfAFul
     EXPECT_FALSE(fourth.files.ReadGraphFile(path("overfull.mss"), true));
 }
 
+namespace {
+
+// A file of a graph with smaller tables: items 0 to `itemBound`, each named "File item i";
+// with `channelBound`, a measurement file whose channels 0 to that bound (the last the status
+// word) have buffers of `sampleBound` slots and one sample each, raw value c at kT0 - c.
+QByteArray smallGraphFile(int itemBound, std::optional<int> channelBound = std::nullopt, int sampleBound = 3600)
+{
+    QList<QByteArray> lines{
+        "Varnic2 Version 2.0.1", " 0 ", " 16777215 ", " 16777215 ", " 255 ", " 0 ", graphNumberLine(itemBound)};
+    for (int i = 0; i <= itemBound; ++i) {
+        lines += QList<QByteArray>{"Attribute " + QByteArray::number(i), " 4 ", graphNumberLine(1000 + i), " 0 ", " 0 ",
+            "File item " + QByteArray::number(i), "False", "False", "File item " + QByteArray::number(i), "", " 255 ",
+            " 0 ", " 1 ", " 1 ", " 0 "};
+    }
+    if (channelBound) {
+        lines.append(graphNumberLine(*channelBound));
+        for (int c = 0; c <= *channelBound; ++c) {
+            lines += QList<QByteArray>{"Measurement " + QByteArray::number(c), graphNumberLine(sampleBound)};
+            if (sampleBound > 0) {
+                QByteArray sample;
+                SampleLineWriter().append(sample, kT0 - c, c);
+                lines.append(sample.chopped(2));
+            }
+            lines.append("00000000000000 0");
+        }
+    }
+    return joined(lines);
+}
+
+} // namespace
+
+TEST_F(GraphFilesTest, ASmallerPropertiesFileFillsItsItemsAndTheStatusWordsAndPresetsTheRest)
+{
+    // The window has read a file of its own size first: items 21 and 30 shown.
+    fillSample(*rig.store);
+    ASSERT_TRUE(rig.files.WriteGraphFile(path("full.grp"), false, false));
+    GraphFilesRig other;
+    ASSERT_TRUE(other.files.ReadGraphFile(path("full.grp"), false));
+    ASSERT_TRUE(other.store->channel(30).isAllocated());
+
+    // 16 channel items, the status word as channel 16 with its 16 on/off items.
+    ASSERT_TRUE(other.files.ReadGraphFile(QStringLiteral(VARNIC_FIXTURES_DIR "/graph_small.grp"), false));
+    EXPECT_TRUE(other.fakes.prompts.boxes().isEmpty());
+    EXPECT_EQ(other.view.calls.mid(3), (QStringList{"time scroll on", "communication on", "draw again"}));
+    const Graphic& read = *other.store;
+    EXPECT_EQ(read.GraphColors, (GraphColorSet{0, 0xFFFFFF, 0xE0E0E0, 0xFF, 0x800000}));
+    const GraphAttribute& flow = read.GraphAttributes[0];
+    EXPECT_EQ(flow.FixedCaption, QStringLiteral("Flow temp"));
+    EXPECT_EQ(flow.Alias, QStringLiteral("Flow"));
+    EXPECT_EQ(flow.Description, QStringLiteral("supply sensor"));
+    EXPECT_EQ(flow.ID, 241);
+    EXPECT_TRUE(flow.ShowLine);
+    EXPECT_EQ(read.GraphAttributes[3].Factor, 0.5F);
+    EXPECT_EQ(read.GraphAttributes[15].FixedCaption, QStringLiteral("Item 15"));
+    // The status request and its bits are the status word's items.
+    const GraphAttribute& status = read.GraphAttributes[100];
+    EXPECT_EQ(status.FixedCaption, QStringLiteral("CH mode"));
+    EXPECT_EQ(status.SlaveAddress, 2);
+    EXPECT_EQ(read.GraphAttributes[103].Alias, QStringLiteral("Burner on"));
+    EXPECT_TRUE(read.GraphAttributes[103].ShowLine);
+    EXPECT_EQ(read.GraphAttributes[115].FixedCaption, QStringLiteral("Frost mode"));
+    EXPECT_EQ(read.GraphAttributes[115].SlaveAddress, 2);
+    // Items the file does not hold are as the window opened with them, not as the last file had them.
+    const GraphFilesRig fresh;
+    for (int i = 16; i < 100; ++i) {
+        ASSERT_EQ(read.GraphAttributes[static_cast<size_t>(i)], fresh.store->GraphAttributes[static_cast<size_t>(i)])
+            << i;
+    }
+    for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
+        EXPECT_EQ(read.channel(ch).isAllocated(), ch == 0 || ch == 3 || ch == 100) << ch;
+    }
+
+    // What this program writes keeps its own bounds.
+    ASSERT_TRUE(other.files.WriteGraphFile(path("again.grp"), false, false));
+    const QList<QByteArray> written = writtenLines("again.grp");
+    EXPECT_EQ(written.size(), kPropertiesLines);
+    EXPECT_EQ(written[6], QByteArray(" 115 "));
+}
+
+TEST_F(GraphFilesTest, ASmallerMeasurementFilesSamplesLandInTheRingByAge)
+{
+    GraphFilesRig other;
+    ASSERT_TRUE(other.files.ReadGraphFile(QStringLiteral(VARNIC_FIXTURES_DIR "/graph_small.mss"), true));
+    EXPECT_TRUE(other.fakes.prompts.boxes().isEmpty());
+    const Graphic& read = *other.store;
+    constexpr int kNewest = GraphChannelBuffer::kNewest;
+    const GraphChannelBuffer& flow = read.channel(0);
+    EXPECT_EQ(flow.count(), 3);
+    EXPECT_EQ(flow.at(kNewest), (GraphSample{4660, kT0}));
+    EXPECT_EQ(flow.at(kNewest - 1), (GraphSample{4650, kT0 - 1}));
+    EXPECT_EQ(flow.at(kNewest - 2), (GraphSample{4640, kT0 - 2}));
+    EXPECT_EQ(flow.at(kNewest - 3), GraphSample{});
+    EXPECT_EQ(read.channel(3).count(), 2);
+    // The file's status word, channel 16, is the status channel here; channel 16 is not in it.
+    EXPECT_EQ(read.channel(100).count(), 2);
+    EXPECT_EQ(read.channel(100).at(kNewest), (GraphSample{0x0801, kT0}));
+    EXPECT_FALSE(read.channel(16).isAllocated());
+    EXPECT_EQ(read.MeasurementStart, kT0 - 5);
+    EXPECT_EQ(read.LastMeasurementTime, kT0);
+    EXPECT_EQ(other.view.calls,
+        (QStringList{"time scroll off", "communication off", QStringLiteral("base and cursor ") + QString::number(kT0),
+            "draw again"}));
+    // The status bits decode the status word: 0x0801 has "Flame status" (high byte, bit 3) and
+    // "Fault" (low byte, bit 0) set, "DHW mode" (high byte, bit 1) clear.
+    EXPECT_EQ(read.GetValueAtCursor(103, kNoGraphTime), 1.0F);
+    EXPECT_EQ(read.GetValueAtCursor(108, kNoGraphTime), 1.0F);
+    EXPECT_EQ(read.GetValueAtCursor(101, kNoGraphTime), 0.0F);
+}
+
+TEST_F(GraphFilesTest, BoundsThisProgramCanHoldAreReadAndOthersRefused)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool withData;
+        int itemBound;
+        int statusChannel; // the file's status channel; -1 when refused
+    };
+    const Case cases[] = {
+        {"the least item bound", smallGraphFile(16), false, 16, 1},
+        {"the least tables with data", smallGraphFile(16, 1), true, 16, 1},
+        {"fewer status bits than 16", smallGraphFile(20, 10), true, 20, 10},
+        {"a status word without items", smallGraphFile(20, 30), true, 20, 30},
+        {"this program's own bounds", smallGraphFile(115, 100), true, 115, 100},
+        {"buffers of one slot", smallGraphFile(40, 25, 1), true, 40, 25},
+        {"item bound 15", smallGraphFile(15), false, 15, -1},
+        {"item bound 116", smallGraphFile(116), false, 116, -1},
+        {"17 status bits", smallGraphFile(115, 98), true, 115, -1},
+        {"channel bound 101", smallGraphFile(115, 101), true, 115, -1},
+        {"channel bound -1", smallGraphFile(31, -1), true, 31, -1},
+        {"sample bound 90001", smallGraphFile(31, 16, 90001), true, 31, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFileBytes(path("bounds.mss"), c.bytes));
+        GraphFilesRig other;
+        const bool whole = other.files.ReadGraphFile(path("bounds.mss"), c.withData);
+        EXPECT_EQ(whole, c.statusChannel >= 0);
+        EXPECT_EQ(other.fakes.prompts.boxes().size(), whole ? 0 : 1);
+        EXPECT_TRUE(other.store->channel(100).isAllocated());
+        if (!whole) {
+            continue;
+        }
+        const Graphic& read = *other.store;
+        std::array<bool, Graphic::kItemBound + 1> fromFile{};
+        for (int i = 0; i <= c.itemBound; ++i) {
+            const int slot = i < c.statusChannel ? i : 100 + i - c.statusChannel;
+            fromFile.at(static_cast<size_t>(slot)) = true;
+            EXPECT_EQ(read.GraphAttributes.at(static_cast<size_t>(slot)).FixedCaption,
+                QStringLiteral("File item ") + QString::number(i))
+                << slot;
+        }
+        for (int i = 0; i <= Graphic::kItemBound; ++i) {
+            if (!fromFile.at(static_cast<size_t>(i))) {
+                EXPECT_EQ(read.GraphAttributes.at(static_cast<size_t>(i)), read.presetAttribute(i)) << i;
+            }
+        }
+        if (!c.withData) {
+            continue;
+        }
+        for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
+            const int fileChannel = ch == 100 ? c.statusChannel : ch;
+            const bool held = ch == 100 || ch < c.statusChannel;
+            EXPECT_EQ(read.channel(ch).count(), held ? 1 : 0) << ch;
+            if (held) {
+                EXPECT_EQ(
+                    read.channel(ch).at(GraphChannelBuffer::kNewest), (GraphSample{fileChannel, kT0 - fileChannel}))
+                    << ch;
+            }
+        }
+    }
+}
+
 TEST_F(GraphFilesTest, AFactorMovesBetweenLocales)
 {
     GraphFilesRig comma(kComma);
@@ -353,7 +530,9 @@ TEST_F(GraphFilesTest, DamagedFilesGiveTheReadErrorAndKeepWhatWasReadBefore)
                 // The buffers are not reached: still the window's own samples.
                 EXPECT_EQ(read.channel(100).count(), 1);
             }},
-        {"sample bound 500", replaced(block30 + 1, " 500 "), false, {}},
+        {"sample bound 500", replaced(block30 + 1, " 500 "), true,
+            [&](const Graphic& read) { EXPECT_EQ(read.channel(30).count(), 3); }},
+        {"sample bound 90001", replaced(block30 + 1, " 90001 "), false, {}},
         {"sample bound 2^31", replaced(block30 + 1, " 2147483648 "), false, {}},
         {"sample bound -90000", replaced(block30 + 1, "-90000 "), false, {}},
         {"a sample on 31 February", replaced(block30 + 3, "20260231211419 6656"), false,

@@ -31,11 +31,11 @@ namespace {
 class ObservingPrinting : public FakePrinting
 {
 public:
-    bool printImage(const QImage& image, QPageLayout::Orientation orientation) override
+    PrintOutcome printImageOnDefaultPrinter(const QImage& image, QPageLayout::Orientation orientation) override
     {
         fileMenuVisibleWhilePrinting = main->M_file->menuAction()->isVisible();
         cursorWhilePrinting = main->cursor().shape();
-        return FakePrinting::printImage(image, orientation);
+        return FakePrinting::printImageOnDefaultPrinter(image, orientation);
     }
     const frm_Main* main = nullptr; // the window being printed
     bool fileMenuVisibleWhilePrinting = true;
@@ -302,13 +302,38 @@ TEST_F(FrmMainMenusTest, PrintScreenPrintsTheClientAreaInLandscape)
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(FrmMainMenusTest, PrintScreenWithoutAPrinterSaysSoAndRestoresTheWindow)
+TEST_F(FrmMainMenusTest, PrintScreenGoesToTheDefaultPrinterWithoutADialog)
 {
+    // A printer dialog would be cancelled: none may be asked for.
+    printing->hasPrinter(true);
+    printing->cancelDialog(true);
+    window->show();
     choose(QStringLiteral("mnuPrint"));
-    EXPECT_EQ(prompts.boxes().size(), 1);
-    expectLastMessage(prompts, QStringLiteral("The form can't be printed."), QStringLiteral("Varnic2"), MsgIcon::None);
-    EXPECT_TRUE(window->M_file->menuAction()->isVisible());
-    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(printing->dialogs(), 0);
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    ASSERT_EQ(printing->calls(), 1);
+    EXPECT_FALSE(printing->image().isNull());
+}
+
+TEST_F(FrmMainMenusTest, PrintScreenThatCannotPrintSaysSoAndRestoresTheWindow)
+{
+    const struct
+    {
+        const char* what;
+        bool printer;
+    } cases[] = {{"no printer", false}, {"the printer fails", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        printing->hasPrinter(c.printer);
+        printing->failPrinter(c.printer);
+        choose(QStringLiteral("mnuPrint"));
+        EXPECT_EQ(prompts.boxes().size(), 1);
+        expectLastMessage(
+            prompts, QStringLiteral("The form can't be printed."), QStringLiteral("Varnic2"), MsgIcon::None);
+        EXPECT_TRUE(window->M_file->menuAction()->isVisible());
+        EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    }
 }
 
 TEST_F(FrmMainMenusTest, OptionsChoosesThePortOptionFromTheNumberBox)

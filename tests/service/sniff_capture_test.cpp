@@ -291,7 +291,7 @@ TEST_F(SniffCaptureTest, NameFileProblemsAreShownAndLeaveEveryDataIdUnnamed)
     }
 }
 
-TEST_F(SniffCaptureTest, A257thKeyIsShownAndLoggedWithoutALocation)
+TEST_F(SniffCaptureTest, ANewKeyOnceAllLocationsExistIsDroppedWhole)
 {
     const QString logPath = dir.filePath(QStringLiteral("bus.log"));
     fakes.fileDialogs.answerFile(logPath);
@@ -301,21 +301,40 @@ TEST_F(SniffCaptureTest, A257thKeyIsShownAndLoggedWithoutALocation)
     for (int i = 0; i < SniffCapture::kMaxSniffLocations; ++i) {
         feed(frame(0x01, QByteArray::number(i + 1, 16).toUpper().rightJustified(4, '0').constData(), "0000"));
     }
-    EXPECT_EQ(capture->List_DetectedID().size(), 256);
-    EXPECT_EQ(capture->layout().SniffLocationCount(), 255);
-    feed(frame(0x01, "0F00", "0102"));
-    EXPECT_EQ(capture->List_DetectedID().size(), 256);
-    EXPECT_EQ(capture->layout().SniffLocationCount(), 255);
-    EXPECT_EQ(lineCount(text.text()), 257);
-    EXPECT_TRUE(text.text().endsWith(QStringLiteral(" 0x0F00 0x01 0x02 0 M->S Read\r\n")));
-    // A known key still finds its location.
+    ASSERT_EQ(capture->List_DetectedID().size(), 256);
+    ASSERT_EQ(capture->layout().SniffLocationCount(), 255);
+    ASSERT_EQ(capture->LastSniffIndex(), 255);
+    const QStringList displayed = capture->List_DisplayDetectedID();
+    const int frames = view.frames;
+    const QList<int> updated = view.updatedLocations;
+
+    // A data ID never seen, and a known one in the direction not seen yet: both new keys.
+    for (const QByteArray& dropped : {frame(0x01, "0F00", "0102"), frame(0x11, "0001", "0304")}) {
+        feed(dropped);
+        EXPECT_EQ(lineCount(text.text()), 256);
+        EXPECT_EQ(capture->List_DetectedID().size(), 256);
+        EXPECT_EQ(capture->List_DisplayDetectedID(), displayed);
+        EXPECT_EQ(view.displayedIds, displayed);
+        EXPECT_EQ(capture->layout().SniffLocationCount(), 255);
+        EXPECT_EQ(capture->LastSniffIndex(), 255);
+        EXPECT_FALSE(boxes(255).valueEnabled) << "the box updated last stays greyed";
+        EXPECT_EQ(view.frames, frames);
+        EXPECT_EQ(view.updatedLocations, updated);
+    }
+    // A known key still finds its location, and a limits message, which needs none, is shown.
     feed(frame(0x01, "0100", "0007"));
     EXPECT_EQ(capture->LastSniffIndex(), 255);
+    EXPECT_EQ(boxes(255).valueText, QStringLiteral("0x0007"));
+    feed(frame(0x41, "0F00", "0000"));
+    EXPECT_EQ(lineCount(text.text()), 258);
+    EXPECT_TRUE(text.text().endsWith(QStringLiteral(" 0x0F00 0x00 0x00 40 *->* Limits\r\n")));
     capture->LogCheck_Click(false);
     const TextReadResult log = readTextFile(logPath);
     ASSERT_TRUE(log.ok());
     ASSERT_EQ(log.lines.size(), 2 + 258);
-    EXPECT_TRUE(log.lines.at(2 + 256).endsWith(QStringLiteral("   .0x0F00  .1  .2  .0 M->S Read")));
+    EXPECT_TRUE(log.lines.at(2 + 255).endsWith(QStringLiteral("   .0x0100  .0  .0  .0 M->S Read")));
+    EXPECT_TRUE(log.lines.at(2 + 256).endsWith(QStringLiteral("   .0x0100  .0  .7  .0 M->S Read")));
+    EXPECT_TRUE(log.lines.at(2 + 257).endsWith(QStringLiteral("   .0x0F00  .0  .0  .40 *->* Limits")));
 }
 
 struct ChunkCase

@@ -1,8 +1,10 @@
 #include "platform/conversions.h"
+#include "platform/qt_random_source.h"
 #include "service/wrong_message_generator.h"
 #include "tests/support/orlex_test_frame.h"
 #include "tests/support/tool_services_fakes.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -110,7 +112,7 @@ TEST_F(WrongMessageGeneratorTest, SendsTheDefaultMessageOnTheStoredPortAndWaitsA
         (QStringList{"D", "7", "A", "F"}));
 }
 
-TEST_F(WrongMessageGeneratorTest, AWrongCrcIsFourRandomDigitsEachDrawnAfterASeed)
+TEST_F(WrongMessageGeneratorTest, AWrongCrcIsFourRandomDigitsDrawnAfterOneSeed)
 {
     generator.chk_IPMsgErr_Click(0, true);
     for (const int digit : {3, 1, 9, 5}) {
@@ -123,7 +125,36 @@ TEST_F(WrongMessageGeneratorTest, AWrongCrcIsFourRandomDigitsEachDrawnAfterASeed
                    "3195\n"));
     EXPECT_EQ((QStringList{view.fields[11], view.fields[12], view.fields[13], view.fields[14]}),
         (QStringList{"3", "1", "9", "5"}));
-    EXPECT_EQ(fakes.random.calls(), (QStringList{"seed", "1..9", "seed", "1..9", "seed", "1..9", "seed", "1..9"}));
+    EXPECT_EQ(fakes.random.calls(), (QStringList{"seed", "1..9", "1..9", "1..9", "1..9"}));
+}
+
+TEST_F(WrongMessageGeneratorTest, WrongCrcDigitsAreIndependentOfEachOther)
+{
+    // The program's own random source, seeded from the test's clock: a user sends every second
+    // and a half.
+    QtRandomSource clockSeeded(fakes.clock);
+    ToolServices seeded = fakes.services(nullptr, nullptr, nullptr, &clockSeeded);
+    RecordingGeneratorView seededView;
+    WrongMessageGenerator sender(seeded, seededView);
+    sender.Form_Load();
+    sender.chk_IPMsgErr_Click(0, true);
+    FakeSerialLine& senderLine = *fakes.lines.lastLine();
+    FakeTimer& senderReplyTimer = *fakes.timers.timer(2);
+    QSet<QByteArray> crcs;
+    int mixed = 0; // sends whose four digits are not all the same
+    for (int send = 0; send < 100; ++send) {
+        fakes.clock.advance(1500);
+        sender.cmd_SendErrMsg_Click();
+        const QByteArray crc = senderLine.lastWritten().mid(11, 4);
+        for (const char digit : crc) {
+            ASSERT_TRUE(digit >= '1' && digit <= '9') << crc.constData();
+        }
+        crcs.insert(crc);
+        mixed += crc.count(crc.at(0)) < 4 ? 1 : 0;
+        senderReplyTimer.fire();
+    }
+    EXPECT_GT(crcs.size(), 9) << "nine CRCs are all that four equal digits can make";
+    EXPECT_GT(mixed, 90);
 }
 
 TEST_F(WrongMessageGeneratorTest, AWrongCrcThatIsTheRightOneIsDrawnAgain)

@@ -9,35 +9,26 @@
 #include <optional>
 
 // Printing for tests: with `hasPrinter(false)` (the default, as on a headless machine) every
-// print fails; otherwise the image or drawing is kept for inspection. A page print
-// (printPage) can instead have its printer dialog cancelled, be printed into a PDF file as a
-// real printer's page, or have its printer fail.
+// print fails; otherwise the image or page is kept for inspection. A page print (printPage)
+// shows a printer dialog, counted by dialogs(), which can be cancelled, and can be printed into
+// a PDF file as a real printer's page; it and the default printer's print can have their
+// printer fail.
 class FakePrinting : public Printing
 {
 public:
-    bool printImage(const QImage& image, QPageLayout::Orientation orientation) override
+    // The default printer's print asks nothing: the image is kept as printed.
+    PrintOutcome printImageOnDefaultPrinter(const QImage& image, QPageLayout::Orientation orientation) override
     {
         ++m_calls;
         m_orientation = orientation;
         if (!m_hasPrinter) {
-            return false;
+            return PrintOutcome::NoPrinter;
+        }
+        if (m_failPrinter) {
+            return PrintOutcome::Failed;
         }
         m_image = image;
-        return true;
-    }
-    bool printDrawing(QPageLayout::Orientation orientation, const QString&,
-        const std::function<void(QPainter&, const QRectF&)>& draw) override
-    {
-        ++m_calls;
-        m_orientation = orientation;
-        if (!m_hasPrinter) {
-            return false;
-        }
-        m_image = QImage(1100, 850, QImage::Format_RGB32);
-        m_image.fill(Qt::white);
-        QPainter painter(&m_image);
-        draw(painter, QRectF(0, 0, 1100, 850));
-        return true;
+        return PrintOutcome::Printed;
     }
     // Without a PDF file the page is drawn on an image of 1100 x 850 pixels at 96 dots per inch
     // (11 x 8.85 inches) in the orientation asked for (turned for portrait).
@@ -50,6 +41,7 @@ public:
         if (!m_hasPrinter) {
             return PrintOutcome::NoPrinter;
         }
+        ++m_dialogs;
         if (m_cancelDialog) {
             return PrintOutcome::Cancelled;
         }
@@ -79,6 +71,8 @@ public:
     // Page prints go into this PDF file.
     void printToPdf(const QString& path) { m_pdfFile = path; }
     int calls() const { return m_calls; }
+    // The printer dialogs shown.
+    int dialogs() const { return m_dialogs; }
     QImage image() const { return m_image; }
     QPageLayout::Orientation orientation() const { return m_orientation; }
     QString documentName() const { return m_documentName; }
@@ -89,6 +83,7 @@ private:
     bool m_failPrinter = false;
     std::optional<QString> m_pdfFile;
     int m_calls = 0;
+    int m_dialogs = 0;
     QImage m_image;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QString m_documentName;

@@ -17,7 +17,8 @@
 
 // The tools' services as fakes, for the tests of a tool window or engine without the main
 // window: build the tool on fakes.services(). A test that needs a real port gives its own line
-// factory, one that runs in real time its own timer factory and clock.
+// factory, one that runs in real time its own timer factory and clock, one that needs real
+// random numbers its own random source.
 struct ToolServicesFakes
 {
     MemorySettingsStore settings;
@@ -34,11 +35,11 @@ struct ToolServicesFakes
     FakeSerialLineFactory lines;
     FakeTimerFactory timers;
 
-    ToolServices services(
-        SerialLineFactory* lineFactory = nullptr, TimerFactory* timerFactory = nullptr, Clock* realClock = nullptr)
+    ToolServices services(SerialLineFactory* lineFactory = nullptr, TimerFactory* timerFactory = nullptr,
+        Clock* realClock = nullptr, RandomSource* realRandom = nullptr)
     {
-        return {settings, prompts, fileDialogs, dialogs, realClock != nullptr ? *realClock : clock, printing, random,
-            options, locations, screen, host, lineFactory != nullptr ? *lineFactory : lines,
-            timerFactory != nullptr ? *timerFactory : timers};
+        return {settings, prompts, fileDialogs, dialogs, realClock != nullptr ? *realClock : clock, printing,
+            realRandom != nullptr ? *realRandom : random, options, locations, screen, host,
+            lineFactory != nullptr ? *lineFactory : lines, timerFactory != nullptr ? *timerFactory : timers};
     }
 };
