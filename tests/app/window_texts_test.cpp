@@ -49,6 +49,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
@@ -501,6 +502,13 @@ TEST_F(ToolWindowTextsTest, TheServiceToolsHoldTheirTexts)
 TEST_F(ToolWindowTextsTest, TheTransferToolsHoldTheirTexts)
 {
     frm_CfgCheck check(services);
+    // A configuration file's lines, with an ID and values of the widest kind.
+    fakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("unit.cfg"),
+        {QStringLiteral("* ID\tMin\tMax\tDefault\tDescription\tTestType"),
+            QStringLiteral("FFFFh\t255\t255\t255\tMaximum number of retries\t1"),
+            QStringLiteral("10h\t0\t10\t5\tMode\t0")}));
+    check.OpenFile->click();
+    ASSERT_EQ(check.ParametersList->count(), 2);
     EXPECT_TEXTS_FIT(check);
     frm_EEPROM generator(services);
     EXPECT_TEXTS_FIT(generator);
