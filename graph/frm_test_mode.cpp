@@ -94,8 +94,8 @@ void frmTestMode::optTestMode_Click(int Index)
 
 void frmTestMode::sldTestPower_Change()
 {
-    // A text that already reads as the slider's value (being typed, or beyond the range and
-    // clamped) is left as the user has it.
+    // A text that already reads as the slider's value ("42.4", or "4" on the way to "42") is
+    // left as the user has it.
     const int value = sldTestPower->value();
     if (powerOf(txtTestPower->text()) != value) {
         txtTestPower->setText(QString::number(value));
@@ -104,7 +104,14 @@ void frmTestMode::sldTestPower_Change()
 
 void frmTestMode::txtTestPower_Change()
 {
-    sldTestPower->setValue(powerOf(txtTestPower->text()));
+    const QString text = txtTestPower->text();
+    const int power = powerOf(text);
+    sldTestPower->setValue(power);
+    // A number beyond 0 to 100 shows the power that will be sent; a text being typed, or one
+    // without a number, stays as the user has it.
+    if (roundHalfEven(leadingNumber(text)) != power) {
+        txtTestPower->setText(QString::number(power));
+    }
 }
 
 void frmTestMode::Form_Unload()

@@ -5,8 +5,9 @@
 #include "model/twips.h"
 #include "monitor/screen_geometry.h"
 #include "platform/make_control.h"
+#include "platform/window_font.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,16 +51,11 @@ QString plainToolTip(const QString& text)
     return Qt::mightBeRichText(text) ? QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>") : text;
 }
 
-// The label's font made smaller, a quarter point at a time, until `sample` fits its width in
-// pixels: the design's widths were made for a narrow sans-serif font, and where another one
-// stands in, a caption must not lose a digit ("7000" read as "000").
-void fitFont(QLabel* label, const QString& sample, int width)
+// The label's font made smaller as far as `sample`, the widest text it shows, needs to fit
+// `width` twips: a caption must not lose a digit ("7000" read as "000").
+void fitFont(QLabel* label, const QString& sample, double width)
 {
-    QFont font = label->font();
-    while (QFontMetrics(font).horizontalAdvance(sample) > width - 1 && font.pointSizeF() > 6) {
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    }
-    label->setFont(font);
+    label->setFont(fittedFont(label->font(), sample, twipsToPixels(width)));
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, Qt::Alignment alignment)
@@ -77,9 +73,8 @@ GraphPanel::GraphPanel(QWidget* parent)
 {
     setObjectName(QStringLiteral("GraphPanel"));
     setAutoFillBackground(true);
-    QFont labelFont(QStringLiteral("MS Sans Serif"));
-    labelFont.setPointSizeF(8.25);
-    setFont(labelFont);
+    // Every label but Exit and Test in the window font.
+    const QFont labelFont = font();
 
     GraphPan = makeControl<GraphPlotBox>(this, QStringLiteral("GraphPan"));
     connect(GraphPan, &GraphPlotBox::mousePressed, this, &GraphPanel::plotMousePressed);
@@ -113,11 +108,11 @@ GraphPanel::GraphPanel(QWidget* parent)
         lblYR.push_back(right);
     }
     for (size_t k = 0; k < lblYL.size(); ++k) {
-        fitFont(lblYL[k], QStringLiteral("7000"), twipsToPixels(kLeftScaleLabelWidth));
-        fitFont(lblYR[k], QStringLiteral("140"), twipsToPixels(kRightScaleLabelWidth));
+        fitFont(lblYL[k], QStringLiteral("7000"), kLeftScaleLabelWidth);
+        fitFont(lblYR[k], QStringLiteral("140"), kRightScaleLabelWidth);
     }
     for (QLabel* label : lblX) {
-        fitFont(label, QStringLiteral("00:00:00"), twipsToPixels(kTimeLabelWidth));
+        fitFont(label, QStringLiteral("00:00:00"), kTimeLabelWidth);
     }
     // The top values "120" and "6.5" are never shown.
     for (QLabel* top : {lblYL[0], lblYR[0]}) {
@@ -129,11 +124,15 @@ GraphPanel::GraphPanel(QWidget* parent)
     // Like the classic scroll bar's change event: once a drag ends, not at every step of it.
     HScroll1->setTracking(false);
     connect(HScroll1, &QScrollBar::valueChanged, this, &GraphPanel::onScrollValueChanged);
+    // A right click on the bar brings the graph's menu, as on the rest of the window, not the
+    // bar's own scrolling menu.
+    HScroll1->setContextMenuPolicy(Qt::PreventContextMenu);
+    HScroll1->installEventFilter(this);
 
     lblDate = makeLabel(this, QStringLiteral("lblDate"), Qt::AlignLeft | Qt::AlignVCenter);
     lblDate->setText(QStringLiteral("date"));
     lblDate->installEventFilter(this);
-    fitFont(lblDate, QStringLiteral("28-Sep-26 00:00:00"), twipsToPixels(kDateLabelWidth));
+    fitFont(lblDate, QStringLiteral("28-May-26 00:00:00"), kDateLabelWidth);
     QFont bold = labelFont;
     bold.setPointSize(12);
     bold.setBold(true);
@@ -189,8 +188,14 @@ void GraphPanel::setColours(const GraphColorSet& colours)
     for (QFrame* frame : frm) {
         setControlColours(frame, back, caption);
     }
+    // The time labels are drawn without a background of their own: the frame behind them has
+    // the same colour, and a label's box is wider than the distance to its neighbour.
     for (QLabel* label : lblX) {
-        setControlColours(label, back, caption);
+        if (label->palette().color(QPalette::WindowText) != caption) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, caption);
+            label->setPalette(palette);
+        }
     }
     setControlColours(GraphPan, colourOf(colours.Graph), caption);
 }
@@ -207,8 +212,16 @@ void GraphPanel::endPlot()
 
 void GraphPanel::showTimeLabels(const std::vector<PlacedTimeLabel>& labels)
 {
-    std::vector<const PlacedTimeLabel*> byIndex(lblX.size(), nullptr);
+    // Only labels whose texts stand whole and apart: each is wider than the distance between two
+    // of them, and a narrow window has no room for them all.
+    std::vector<double> textWidths;
     for (const PlacedTimeLabel& label : labels) {
+        const QLabel* shownBy = lblX[static_cast<size_t>(std::clamp(label.index, 0, kTimeLabelCount - 1))];
+        textWidths.push_back(QFontMetricsF(shownBy->font()).horizontalAdvance(label.text) * kTwipsPerPixel);
+    }
+    std::vector<const PlacedTimeLabel*> byIndex(lblX.size(), nullptr);
+    const std::vector<PlacedTimeLabel> legible = legibleTimeLabels(labels, textWidths, pixelsToTwips(frm[1]->width()));
+    for (const PlacedTimeLabel& label : legible) {
         if (label.index >= 0 && label.index < static_cast<int>(lblX.size())) {
             byIndex[static_cast<size_t>(label.index)] = &label;
         }
@@ -236,6 +249,8 @@ void GraphPanel::showLegend(const std::vector<LegendLine>& lines)
             label->setGeometry(
                 toPixels(QRectF(kLegendColumnLefts[c], line.top, kLegendColumnWidths[c], kLegendLabelHeight)));
             label->setText(texts[c]);
+            // A column holds its text whole: a long alias, value or unit gets a smaller font.
+            fitText(*label, texts[c]);
             setTextColour(label, colour);
             label->setEnabled(true);
             label->show();
@@ -295,6 +310,13 @@ bool GraphPanel::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == lblDate) {
         return true;
+    }
+    if (watched == HScroll1) {
+        if (press && mouse->button() == Qt::RightButton) {
+            emit backgroundMousePressed(mouse->button());
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
     }
     for (size_t i = 0; i < frm.size(); ++i) {
         if (watched == frm[i] && press) {

@@ -22,6 +22,16 @@ qint64 minutesBetween(GraphTime from, GraphTime to)
     return minute(to) - minute(from);
 }
 
+// a / b rounded down, also for times before 1970; 0 for b = 0.
+qint64 floorDivision(qint64 a, qint64 b)
+{
+    if (b == 0) {
+        return 0;
+    }
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 int scrollMinutes(qint64 minutes)
 {
     return static_cast<int>(std::clamp<qint64>(minutes, 0, GraphPlot::kScrollLimit));
@@ -126,11 +136,53 @@ GraphTime GraphPlot::cursorTimeAt(double x) const
 std::vector<PlacedTimeLabel> GraphPlot::placedTimeLabels() const
 {
     const double W = m_layout.frm[1].width();
+    const GraphTime start = windowStart(BaseTime, TimeScale);
+    const GraphTime spacing = timeLabelSpacing(TimeScale);
     std::vector<PlacedTimeLabel> placed;
     for (const TimeAxisLabel& label : timeAxisLabels(BaseTime, TimeScale)) {
-        placed.push_back({label.index, label.text, W * label.centre - kTimeLabelWidth / 2});
+        const auto instant = start + static_cast<GraphTime>(std::llround(label.centre * (BaseTime - start)));
+        placed.push_back(
+            {label.index, label.text, W * label.centre - kTimeLabelWidth / 2, floorDivision(instant, spacing)});
     }
     return placed;
+}
+
+std::vector<PlacedTimeLabel> legibleTimeLabels(
+    const std::vector<PlacedTimeLabel>& labels, const std::vector<double>& textWidths, double width)
+{
+    struct Text
+    {
+        const PlacedTimeLabel* label;
+        double left;
+        double right;
+    };
+    std::vector<Text> whole;
+    for (size_t j = 0; j < labels.size() && j < textWidths.size(); ++j) {
+        const double centre = labels[j].left + kTimeLabelWidth / 2;
+        const Text text{&labels[j], centre - textWidths[j] / 2, centre + textWidths[j] / 2};
+        if (text.left >= kTimeLabelGap / 2 && text.right <= width - kTimeLabelGap / 2) {
+            whole.push_back(text);
+        }
+    }
+    std::sort(whole.begin(), whole.end(), [](const Text& a, const Text& b) { return a.left < b.left; });
+    std::vector<PlacedTimeLabel> shown;
+    for (const qint64 every : {1, 2, 5, 10}) {
+        shown.clear();
+        double lastRight = -kTimeLabelGap;
+        bool apart = true;
+        for (const Text& text : whole) {
+            if (floorDivision(text.label->ordinal, every) * every != text.label->ordinal) {
+                continue;
+            }
+            apart = apart && text.left >= lastRight + kTimeLabelGap;
+            lastRight = text.right;
+            shown.push_back(*text.label);
+        }
+        if (apart) {
+            break;
+        }
+    }
+    return shown;
 }
 
 QString GraphPlot::dateText(GraphTime t) const

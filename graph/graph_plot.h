@@ -16,14 +16,28 @@ class Graphic;
 struct GraphColorSet;
 
 // One time label placed: which of lblX(0) to lblX(9), its text and its left edge in the
-// time-label frame frm(1), in twips. Labels not listed are hidden.
+// time-label frame frm(1), in twips. Labels not listed are hidden. `ordinal` counts the label's
+// instant in label spacings from 1970: labels left out for room are chosen by it, so the ones
+// shown keep their times while the axis moves.
 struct PlacedTimeLabel
 {
     int index;
     QString text;
     double left;
+    qint64 ordinal = 0;
     bool operator==(const PlacedTimeLabel&) const = default;
 };
+
+// The least room between two time labels' texts, in twips; half of it is kept at either end of
+// the axis.
+inline constexpr double kTimeLabelGap = 60;
+
+// The time labels that an axis `width` twips wide shows whole and apart, each label's text
+// centred in its kTimeLabelWidth and `textWidths[j]` twips wide (labels[j]): a label whose text
+// would reach past an end of the axis is left out, and when neighbours' texts would touch, only
+// every 2nd (5th, 10th) ordinal is shown.
+std::vector<PlacedTimeLabel> legibleTimeLabels(
+    const std::vector<PlacedTimeLabel>& labels, const std::vector<double>& textWidths, double width);
 
 // The scroll bar HScroll1: its value is the window's left edge in whole minutes after the
 // measurement's start.

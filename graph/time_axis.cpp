@@ -95,6 +95,23 @@ std::vector<TimeAxisLabel> timeAxisLabels(GraphTime BaseTime, int TimeScale)
     return labels;
 }
 
+int timeLabelSpacing(int TimeScale)
+{
+    switch (TimeScale) {
+    case 1:
+        return 30;
+    case 5:
+    case 10:
+        return kSecondsPerMinute;
+    case 20:
+        return 2 * kSecondsPerMinute;
+    case 60:
+        return 6 * kSecondsPerMinute;
+    default:
+        return 0;
+    }
+}
+
 double verticalGridPhase(GraphTime BaseTime, int TimeScale)
 {
     if (TimeScale < 1) {

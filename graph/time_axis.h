@@ -38,6 +38,9 @@ struct TimeAxisLabel
 // minutes one per sixth minute; the rightmost is the last such instant at or before BaseTime. Any
 // other TimeScale has none.
 std::vector<TimeAxisLabel> timeAxisLabels(GraphTime BaseTime, int TimeScale);
+// The seconds between two neighbouring labels of timeAxisLabels: 30 at 1 minute, 60 at 5 and 10,
+// 120 at 20, 360 at 60 minutes; 0 for a TimeScale without labels.
+int timeLabelSpacing(int TimeScale);
 
 // The vertical grid: ten lines a tenth of the window apart (every TimeScale x 6 seconds, counted
 // from the whole hour), the rightmost the last at or before BaseTime. Line i (0 to 9) stands at

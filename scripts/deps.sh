@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-    libgtest-dev libgmock-dev clang-format socat libmodbus-dev pkg-config "$@")
+    libgtest-dev libgmock-dev clang-format socat libmodbus-dev pkg-config fonts-liberation2 "$@")
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -2,6 +2,7 @@
 
 #include "monitor/tool_services.h"
 #include "platform/make_control.h"
+#include "platform/window_font.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,6 +117,8 @@ QLineEdit* frm_ContPanel::makeBox(const QString& name)
 {
     auto* box = makeControl<QLineEdit>(this, name);
     box->setReadOnly(true);
+    // Every box holds a word's value whole, also where the panel is narrower than it would be.
+    reserveRoom(*box, QStringLiteral("65535"));
     return box;
 }
 

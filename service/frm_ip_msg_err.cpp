@@ -2,6 +2,7 @@
 
 #include "monitor/screen_geometry.h"
 #include "platform/make_control.h"
+#include "platform/window_font.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -89,6 +90,8 @@ frm_IPMsgErr::frm_IPMsgErr(ToolServices& services, QWidget* parent)
     txtStatus = makeControl<QLineEdit>(this, QStringLiteral("txtStatus"));
     txtStatus->setReadOnly(true);
     paintBase(txtStatus, kReplyFieldColour);
+    // The longest of the reply kinds.
+    reserveRoom(*txtStatus, WrongMessageGenerator::ReplyStatusText(QStringLiteral("4")));
     auto* replyRow = new QHBoxLayout;
     replyRow->addWidget(new QLabel(QStringLiteral("Returned Raw Data"), this));
     replyRow->addWidget(txt_ReturnedData, 1);

@@ -4,6 +4,7 @@
 #include "monitor/screen_geometry.h"
 #include "platform/conversions.h"
 #include "platform/make_control.h"
+#include "platform/window_font.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,17 +12,17 @@
 
 namespace {
 
-// The window's layout in twips: rows 300 twips apart from 360, headers at 120. The columns
-// stand 120 twips apart so that a header wider than its column ("Address" in today's fonts)
-// does not run into the next one; the window is as wide as they need.
+// The window's layout in twips: a client area of 5640 x 5190, rows 300 twips apart from 360,
+// headers at 120, the columns side by side and centred. A header stands centred over its
+// column, so that two never run into each other.
+constexpr int kClientWidth = 5640;
 constexpr int kClientHeight = 5190;
 constexpr int kHeaderTop = 120;
+constexpr int kHeaderHeight = 195;
 constexpr int kFirstRowTop = 360;
 constexpr int kRowPitch = 300;
 constexpr int kBoxHeight = 285;
 constexpr int kButtonHeight = 255;
-constexpr int kLeft = 60;
-constexpr int kGap = 120;
 
 struct Column
 {
@@ -59,13 +60,18 @@ frm_ScanSlaves::frm_ScanSlaves(ToolServices& services, QWidget* parent)
 
     std::vector<QLineEdit*>* boxes[] = {&txtAddress, &txtType, &txtLuP, &txtHuP, &txtEEPROM};
     const char* names[] = {"txtAddress", "txtType", "txtLuP", "txtHuP", "txtEEPROM"};
-    int left = kLeft;
+    int columnsWidth = 0;
+    for (const Column& column : kColumns) {
+        columnsWidth += column.width;
+    }
+    int left = (kClientWidth - columnsWidth) / 2;
     for (size_t c = 0; c < std::size(kColumns); ++c) {
         const Column& column = kColumns[c];
         if (column.header[0] != '\0') {
             auto* header = new QLabel(QString::fromLatin1(column.header), this);
-            header->move(twipsToPixels(left), twipsToPixels(kHeaderTop));
-            header->adjustSize();
+            header->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            placeTwips(header, left, kHeaderTop, column.width, kHeaderHeight);
+            fitText(*header, header->text());
         }
         for (int16_t row = 0; row < 16; ++row) {
             const int top = kFirstRowTop + row * kRowPitch;
@@ -87,9 +93,9 @@ frm_ScanSlaves::frm_ScanSlaves(ToolServices& services, QWidget* parent)
                 cmdControlPanel.push_back(button);
             }
         }
-        left += column.width + kGap;
+        left += column.width;
     }
-    setFixedSize(twipsToPixels(left - kGap + kLeft), twipsToPixels(kClientHeight));
+    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
 
     m_scan = std::make_unique<SlaveScan>(services, static_cast<SlaveScanView&>(*this));
 }
@@ -147,7 +153,11 @@ QLineEdit* frm_ScanSlaves::cell(int16_t row, ScanColumn column) const
 
 void frm_ScanSlaves::setCellText(int16_t row, ScanColumn column, const QString& text)
 {
-    cell(row, column)->setText(text);
+    QLineEdit* box = cell(row, column);
+    // A long type ("Q5105unknown65535") is shown whole in a smaller font.
+    fitText(*box, text);
+    box->setText(text);
+    box->setCursorPosition(0);
 }
 
 void frm_ScanSlaves::setCellColour(int16_t row, ScanColumn column, int32_t colour)

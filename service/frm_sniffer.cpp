@@ -3,6 +3,7 @@
 #include "model/twips.h"
 #include "platform/make_control.h"
 #include "platform/timer.h"
+#include "platform/window_font.h"
 #include "service/frm_sniff_settings.h"
 #include "service/received_text_view.h"
 #include "service/sniff_decode.h"
@@ -68,6 +69,7 @@ int buttonNumber(Qt::MouseButton button)
 void setIfChanged(QLineEdit* box, const QString& text)
 {
     if (box->text() != text) {
+        fitText(*box, text);
         box->setText(text);
         box->setCursorPosition(0);
     }
@@ -236,6 +238,10 @@ void frmSniffer::boxesChanged(int index)
     QLineEdit* name = RAM_TEXT.at(static_cast<size_t>(index));
     QLineEdit* id = RAM_ID.at(static_cast<size_t>(index));
     QLineEdit* value = RAM_VALUE.at(static_cast<size_t>(index));
+    // Placed first: a text that is longer than its box gets a smaller font for the box it is in.
+    placeIfChanged(name, boxes.name);
+    placeIfChanged(id, boxes.id);
+    placeIfChanged(value, boxes.value);
     setIfChanged(name, boxes.nameText);
     setIfChanged(id, boxes.idText);
     setIfChanged(value, boxes.valueText);
@@ -249,9 +255,6 @@ void frmSniffer::boxesChanged(int index)
     if (value->isEnabled() != boxes.valueEnabled) {
         value->setEnabled(boxes.valueEnabled);
     }
-    placeIfChanged(name, boxes.name);
-    placeIfChanged(id, boxes.id);
-    placeIfChanged(value, boxes.value);
 }
 
 void frmSniffer::displayedIdAdded(const QString& id)

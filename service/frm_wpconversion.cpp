@@ -118,6 +118,11 @@ frmWPconversion::frmWPconversion(QWidget* parent)
     faultLayout->addRow(resolutionLabel, txtResolution);
     faultLayout->addRow(lblFault, txtFault);
     faultLayout->addRow(rangeLabel, txtRange);
+    // The results' frame keeps its room while it is hidden: the window never changes its size,
+    // and nothing moves under the user's pointer when the results come or go.
+    QSizePolicy keepRoom = frmFault->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    frmFault->setSizePolicy(keepRoom);
     frmFault->setVisible(false);
 
     cmdConvert = makeControl<QPushButton>(this, QStringLiteral("cmdConvert"), QStringLiteral("Convert"));
@@ -140,7 +145,8 @@ frmWPconversion::frmWPconversion(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(sketch);
     layout->addLayout(right);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A fixed dialog border: the size that holds everything, the results included.
+    setFixedSize(sizeHint());
 }
 
 void frmWPconversion::clearResults()

@@ -69,6 +69,23 @@ public:
         }
         painter->restore();
     }
+
+    // As wide as the line is drawn: each column's own width, or more where its text needs more
+    // (and would be cut), then the description.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QStringList columns = lineColumns(index.data(Qt::DisplayRole).toString());
+        int width = 0;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const int text = option.fontMetrics.horizontalAdvance(columns[i]) + 2 * kTextMargin;
+            width += i < static_cast<qsizetype>(kColumnWidths.size())
+                ? std::max(kColumnWidths[static_cast<size_t>(i)], text)
+                : text;
+        }
+        size.setWidth(width);
+        return size;
+    }
 };
 
 } // namespace

@@ -10,14 +10,18 @@
 #include "tests/support/tool_services_fakes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -529,6 +533,32 @@ TEST_F(GraphWindowTest, ATestClickSendsTheTestCommandNextAndTheCycleGoesOn)
     EXPECT_EQ(line().lastWritten(), requestOf(100));
 }
 
+TEST_F(GraphWindowTest, ARightClickOnTheScrollBarBringsTheGraphsMenu)
+{
+    open();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("mnuContextMenu"));
+    ASSERT_NE(menu, nullptr);
+    // A menu of the scroll bar's own would run a loop of its own: it is noted and closed.
+    QStringList otherMenus;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&otherMenus, menu] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup != nullptr && popup != menu) {
+            for (const QAction* action : popup->actions()) {
+                otherMenus << action->text();
+            }
+            popup->close();
+        }
+    });
+    closer.start(0);
+    click(window->panel->HScroll1, Qt::RightButton);
+    closer.stop();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(otherMenus.isEmpty()) << otherMenus.join(QStringLiteral(", ")).toStdString();
+    menu->hide();
+}
+
 TEST_F(GraphWindowTest, QuitGraphicsAndExitCloseTheWindow)
 {
     open();
@@ -695,15 +725,19 @@ TEST_F(TestModeDialogTest, ShowsTheSettingsAndTakesThemOverWhenClosed)
 TEST_F(TestModeDialogTest, ThePowerStaysWithinZeroToAHundred)
 {
     open();
+    // A number beyond the range is shown as the power that will be sent; other texts stay as typed.
     struct Case
     {
         const char* typed;
         int slider;
+        const char* shown;
     };
-    for (const Case& c : {Case{"letters", 0}, Case{"150", 100}, Case{"-5", 0}, Case{"42.6", 43}, Case{"7 %", 7}}) {
+    for (const Case& c : {Case{"letters", 0, "letters"}, Case{"150", 100, "100"}, Case{"550", 100, "100"},
+             Case{"-5", 0, "0"}, Case{"42.6", 43, "42.6"}, Case{"7 %", 7, "7 %"}}) {
         workDialog([&c](frmTestMode& d) {
             d.txtTestPower->setText(QString::fromLatin1(c.typed));
             EXPECT_EQ(d.sldTestPower->value(), c.slider) << c.typed;
+            EXPECT_EQ(d.txtTestPower->text(), QString::fromLatin1(c.shown)) << c.typed;
         });
         EXPECT_EQ(engine().poller().TestModePower(), c.slider) << c.typed;
     }

@@ -5,11 +5,13 @@
 #include "tests/support/fake_clock.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -161,4 +163,67 @@ TEST_F(GraphPanelTest, LegendLabelsAndScrollBar)
     EXPECT_EQ(moves, 0);
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(moves, 1);
+}
+
+namespace {
+
+// A time label's text as the user sees it: centred in the label, in the label's font, in the
+// coordinates of the time-label frame.
+QRect timeTextRect(const QLabel& label)
+{
+    const int width = QFontMetrics(label.font()).horizontalAdvance(label.text());
+    return {label.x() + (label.width() - width) / 2, label.y(), width, label.height()};
+}
+
+} // namespace
+
+TEST_F(GraphPanelTest, TimeLabelsStandWholeAndApartInAnyWindowFromTheSmallestUp)
+{
+    plot.AutoScroll = false;
+    // 640 x 480 is the window's size when it opens; 5010 twips the narrowest full layout.
+    for (const QSize size : {QSize(640, 480), QSize(334, 480), QSize(1200, 480)}) {
+        panel.resize(size);
+        plot.Form_Resize(size.width() * 15, size.height() * 15);
+        const QWidget* axis = panel.frm[1];
+        for (const int16_t scale : {1, 5, 10, 20, 60}) {
+            for (const int second : {0, 1, 14, 29, 30, 31, 45, 59, 60 * 5 + 3}) {
+                SCOPED_TRACE(QStringLiteral("%1 x %2, %3 minutes, %4 s past")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(scale)
+                                 .arg(second)
+                                 .toStdString());
+                plot.TimeScale = scale;
+                plot.BaseTime = kNowT + second;
+                plot.DrawAgain();
+                std::vector<const QLabel*> shown;
+                for (const QLabel* label : panel.lblX) {
+                    if (label->isVisibleTo(&panel)) {
+                        shown.push_back(label);
+                    }
+                }
+                std::sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+                for (size_t i = 0; i < shown.size(); ++i) {
+                    const QRect text = timeTextRect(*shown[i]);
+                    EXPECT_GE(text.left(), 0) << shown[i]->text().toStdString() << " cut at the left";
+                    EXPECT_LE(text.right(), axis->width() - 1) << shown[i]->text().toStdString() << " cut at the right";
+                    for (const QLabel* other : shown) {
+                        if (other != shown[i] && other->autoFillBackground()) {
+                            EXPECT_FALSE(other->geometry().intersects(text))
+                                << other->text().toStdString() << " paints over " << shown[i]->text().toStdString();
+                        }
+                    }
+                    if (i > 0) {
+                        EXPECT_LT(timeTextRect(*shown[i - 1]).right(), text.left())
+                            << shown[i - 1]->text().toStdString() << " runs into " << shown[i]->text().toStdString();
+                    }
+                }
+                // Room is used: at 640 pixels only a label at an end of the axis may be left out.
+                if (size.width() == 640 && scale != 1) {
+                    EXPECT_GE(shown.size(), scale == 5 ? 4U : 9U);
+                }
+                EXPECT_FALSE(shown.empty());
+            }
+        }
+    }
 }

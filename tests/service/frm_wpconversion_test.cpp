@@ -1,5 +1,6 @@
 #include "service/frm_wpconversion.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,4 +101,33 @@ TEST_F(FrmWPconversionTest, LargeResultsAreBoldRedAndInvalidInputEmptiesEverythi
 
     window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FrmWPconversionTest, KeepsOneSizeAndItsInputsStayPutWhileResultsComeAndGo)
+{
+    QApplication::processEvents();
+    const QSize size = window->size();
+    const QRect input = window->txtU1->geometry();
+    const QRect results = window->frmFault->geometry();
+    const auto expectUnmoved = [&](const char* after) {
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), size) << after;
+        EXPECT_EQ(window->minimumSize(), size) << after;
+        EXPECT_EQ(window->maximumSize(), size) << after;
+        EXPECT_EQ(window->txtU1->geometry(), input) << after;
+        EXPECT_EQ(window->frmFault->geometry(), results) << after;
+    };
+    convert();
+    ASSERT_TRUE(frameShown());
+    expectUnmoved("results shown");
+    // Bold red results take no more room either.
+    enter("txtPres1", QStringLiteral("2"));
+    enter("txtPres2", QStringLiteral("2"));
+    convert();
+    ASSERT_TRUE(boldRed(window->txtFault));
+    expectUnmoved("bold results");
+    enter("txtU2", QStringLiteral("2,5"));
+    convert();
+    ASSERT_FALSE(frameShown());
+    expectUnmoved("results gone");
 }

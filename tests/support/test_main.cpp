@@ -1,6 +1,9 @@
-// Runs the tests inside a QApplication, offscreen unless a platform was chosen. With
-// VARNIC_TEST_TIMEOUT set (seconds), each test has that long: a test that runs over ends the
-// process with a line that names it, so a hang in a suite of many tests is caught per test.
+// Runs the tests inside a QApplication, offscreen unless a platform was chosen, in the program's
+// window font. With VARNIC_TEST_TIMEOUT set (seconds), each test has that long: a test that runs
+// over ends the process with a line that names it, so a hang in a suite of many tests is caught
+// per test.
+
+#include "platform/window_font.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -75,5 +78,7 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    // The windows are tested in the font the program sets.
+    useWindowFont();
     return RUN_ALL_TESTS();
 }
