@@ -17,6 +17,10 @@
 namespace {
 
 // A parameter gets this many tries; a refusal sets its count past it at once.
+// The longest line of a parameter file: three numbers or a comment; 64 KiB is far above any
+// real line.
+constexpr qsizetype kMaxParameterFileLine = qsizetype{64} * 1024;
+
 constexpr int kTries = 3;
 constexpr int kGiveUp = 10;
 
@@ -130,8 +134,9 @@ bool ParameterWriter::browse()
 void ParameterWriter::ReadParameterFile()
 {
     m_view.clearMonitor();
-    const TextReadResult read = readTextFile(localPath(FilePath));
-    const ParameterFileContent content = parseParameterLines(read.lines);
+    const TextReadResult read = readTextFile(localPath(FilePath), kMaxParameterFileLine);
+    // A file that fails part-way shows none of its lines.
+    const ParameterFileContent content = parseParameterLines(read.ok() ? read.lines : QStringList{});
     for (const QString& comment : content.comments) {
         m_view.AppendStatus(comment, false, true);
     }
@@ -139,15 +144,15 @@ void ParameterWriter::ReadParameterFile()
         // Nothing to write: the file is missing, unreadable, empty or holds comments only.
         resetList();
         m_services.prompts.message(
-            QStringLiteral("Error reading file ") + ShortnPath(FilePath), MsgButtons::Ok, MsgIcon::Critical);
+            QStringLiteral("Error reading file ") + boxQuote(ShortnPath(FilePath)), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
     if (!content.valid()) {
         // The lines before the bad one are dropped too: a file is written whole or not at all.
         resetList();
         m_view.setMonitorText(content.badText);
-        m_services.prompts.message(QStringLiteral("Error in file ") + ShortnPath(FilePath) + QStringLiteral(" line ") +
-                QString::number(content.badLine),
+        m_services.prompts.message(QStringLiteral("Error in file ") + boxQuote(ShortnPath(FilePath)) +
+                QStringLiteral(" line ") + QString::number(content.badLine),
             MsgButtons::Ok, MsgIcon::Critical);
     } else {
         Parameters = content.records;
