@@ -11,6 +11,7 @@
 #include "platform/text_file.h"
 #include "platform/timer.h"
 #include "protocol/orlex_exchange.h"
+#include "protocol/port_loss.h"
 
 #include <algorithm>
 
@@ -82,6 +83,7 @@ ParameterWriter::ParameterWriter(ToolServices& services, ParameterWriterView& vi
     connect(m_exchange.get(), &OrlexExchange::replied, this,
         [this](const QByteArray& frame, const std::optional<OrlexFrame>&) { onReply(frame); });
     connect(m_exchange.get(), &OrlexExchange::timedOut, this, &ParameterWriter::onTimeout);
+    connect(m_line.get(), &SerialLine::lineError, this, &ParameterWriter::onLineError);
     resetList();
     m_view.clearMonitor();
     m_view.setWriteEnabled(false);
@@ -265,7 +267,11 @@ bool ParameterWriter::sendFrame(const QByteArray& frame)
     // A fresh port for every frame: whatever a late reply left behind is gone with it.
     m_line->flushInput();
     m_line->close();
-    if (m_line->open() != OpenResult::Opened) {
+    if (m_portWatch.open(*m_line) != OpenResult::Opened) {
+        if (m_portWatch.lostOnOpen(*m_line)) {
+            portLost();
+            return false;
+        }
         const int number = m_line->errorNumber();
         const QString text = m_line->errorText();
         endRun(false);
@@ -275,6 +281,20 @@ bool ParameterWriter::sendFrame(const QByteArray& frame)
         return false;
     }
     return m_exchange->send(frame, m_services.options.sld_MsgTimeout * 1000);
+}
+
+void ParameterWriter::onLineError(LineError error)
+{
+    if (error == LineError::DeviceLost && m_running) {
+        portLost();
+    }
+}
+
+void ParameterWriter::portLost()
+{
+    const int port = m_line->portNumber();
+    endRun(false);
+    showPortLost(m_services.prompts, port, QStringLiteral("The parameter write is stopped."));
 }
 
 void ParameterWriter::onReply(const QByteArray& frame)
