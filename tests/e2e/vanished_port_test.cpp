@@ -223,23 +223,33 @@ public:
     ControlPanel panel;
 };
 
-class SlaveScanTool : public ToolUnderTest
+// A tool whose sends a timer of its own paces: the first timer it makes is known by its place.
+class TimedTool : public ToolUnderTest
+{
+protected:
+    explicit TimedTool(ToolRig& rig)
+        : m_rig(rig)
+        , m_firstTimer(rig.fakes.timers.madeCount())
+    {}
+    void fireFirstTimer() { m_rig.timer(m_firstTimer).fire(); }
+
+    ToolRig& m_rig;
+
+private:
+    int m_firstTimer;
+};
+
+class SlaveScanTool : public TimedTool
 {
 public:
     explicit SlaveScanTool(ToolRig& rig)
-        : m_rig(rig)
-        , m_timer(rig.fakes.timers.madeCount())
+        : TimedTool(rig)
         , scan(rig.services, rig.views)
     {}
     void talk() override { scan.Form_Load(); }
     // The scan tries again by itself at its interval.
-    void talkAgain() override { m_rig.timer(m_timer).fire(); }
+    void talkAgain() override { fireFirstTimer(); }
 
-private:
-    ToolRig& m_rig;
-    int m_timer;
-
-public:
     SlaveScan scan;
 };
 
@@ -298,40 +308,32 @@ public:
     ParameterWriter writer;
 };
 
-class EepromReaderTool : public ToolUnderTest
+class EepromReaderTool : public TimedTool
 {
 public:
     explicit EepromReaderTool(ToolRig& rig)
-        : m_rig(rig)
-        , m_tick(rig.fakes.timers.madeCount())
+        : TimedTool(rig)
         , reader(rig.services, rig.views)
     {}
-    void talk() override { read(); }
-    void talkAgain() override { read(); }
-
-private:
-    void read()
+    // A read, and the first tick of its timer.
+    void talk() override
     {
         EepromReadJob job;
         job.size = 8;
         job.outputPath = m_rig.dir.filePath(QStringLiteral("unit.def"));
         reader.start(job);
-        m_rig.timer(m_tick).fire();
+        fireFirstTimer();
     }
+    void talkAgain() override { talk(); }
 
-    ToolRig& m_rig;
-    int m_tick;
-
-public:
     EepromReader reader;
 };
 
-class CfgCheckTool : public ToolUnderTest
+class CfgCheckTool : public TimedTool
 {
 public:
     explicit CfgCheckTool(ToolRig& rig)
-        : m_rig(rig)
-        , m_tick(rig.fakes.timers.madeCount())
+        : TimedTool(rig)
         , check(rig.services, rig.views)
     {
         const QString path = rig.dir.filePath(QStringLiteral("unit.cfg"));
@@ -339,20 +341,14 @@ public:
         rig.fakes.fileDialogs.answerFile(path);
         check.OpenFile_Click();
     }
-    void talk() override { run(); }
-    void talkAgain() override { run(); }
-
-private:
-    void run()
+    // Check, and the start tick.
+    void talk() override
     {
         check.cmd_Check_Click();
-        m_rig.timer(m_tick).fire();
+        fireFirstTimer();
     }
+    void talkAgain() override { talk(); }
 
-    ToolRig& m_rig;
-    int m_tick;
-
-public:
     CfgCheck check;
 };
 

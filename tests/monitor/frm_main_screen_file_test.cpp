@@ -291,14 +291,7 @@ TEST_F(FrmMainScreenFileTest, AScreenOfOneHugeLineIsRefusedWithTheLongPathCut)
     const QString folder = dir.filePath(QString(100, u'd') + u'/' + QString(100, u'e') + u'/' + QString(100, u'f'));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/huge.vsn");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QByteArray chunk(1024 * 1024, 'a');
-        for (int i = 0; i < 32; ++i) {
-            ASSERT_EQ(file.write(chunk), chunk.size());
-        }
-    }
+    ASSERT_TRUE(writeHugeLine(path, {}, 32));
     window->OpenVarnicFileBuildScreen(fixturePath(QStringLiteral("screen_sample.vsn")));
     prompts.clear();
     window->OpenVarnicFileBuildScreen(path);

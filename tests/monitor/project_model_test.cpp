@@ -239,15 +239,7 @@ TEST_F(ProjectModelTest, AProjectOfOneHugeLineIsRefusedAndALongItemIsQuotedCut)
     const QString cannotRead = QStringLiteral("Can not read project file.");
     // One line of 32 MB: refused as a damaged file, without an error box that quotes the line.
     const QString huge = path(QStringLiteral("huge.prj"));
-    {
-        QFile file(huge);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QByteArray chunk(1024 * 1024, 'a');
-        file.write("\"C:\\");
-        for (int i = 0; i < 32; ++i) {
-            ASSERT_EQ(file.write(chunk), chunk.size());
-        }
-    }
+    ASSERT_TRUE(writeHugeLine(huge, "\"C:\\", 32));
     EXPECT_FALSE(project.ReadProject(huge));
     EXPECT_EQ(texts(), QStringList{cannotRead});
     EXPECT_EQ(fileCount(), 0);

@@ -1,9 +1,9 @@
 #include "platform/conversions.h"
 #include "platform/text_file.h"
 #include "platform/text_line_reader.h"
+#include "tests/support/test_util.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -147,14 +147,7 @@ TEST(TextLineReaderTest, ReadTextFileRefusesAHugeLineWithOverflowAndKeepsTheLine
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("huge.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("before\r\n");
-    const QByteArray chunk(1024 * 1024, 'h');
-    for (int i = 0; i < 20; ++i) {
-        file.write(chunk);
-    }
-    file.close();
+    ASSERT_TRUE(writeHugeLine(path, "before\r\n", 20, 'h'));
     const TextReadResult read = readTextFile(path);
     EXPECT_EQ(read.error, ErrOverflow);
     EXPECT_EQ(read.lines, QStringList{QStringLiteral("before")});
