@@ -2,8 +2,6 @@
 
 #include "platform/conversions.h"
 
-#include <QIODevice>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -324,76 +322,6 @@ SampleLineReader::Line SampleLineReader::read(QByteArrayView line)
         return {};
     }
     return {Kind::Sample, t, *raw};
-}
-
-GraphFileLineReader::GraphFileLineReader(QIODevice& device)
-    : m_device(device)
-{}
-
-GraphFileLineReader::~GraphFileLineReader() = default;
-
-bool GraphFileLineReader::fill()
-{
-    if (!m_data) {
-        m_data = std::make_unique_for_overwrite<char[]>(kCapacity);
-    }
-    // The unread rest (at most a line) moves to the front, then a block is read behind it.
-    std::memmove(m_data.get(), m_data.get() + m_start, static_cast<size_t>(m_end - m_start));
-    m_end -= m_start;
-    m_start = 0;
-    const qint64 got = m_device.read(m_data.get() + m_end, kCapacity - m_end);
-    if (got < 0) {
-        m_failed = true;
-        return false;
-    }
-    m_end += got;
-    m_atEnd = got == 0;
-    return got > 0;
-}
-
-std::optional<QByteArrayView> GraphFileLineReader::take(qsizetype stop, qsizetype next)
-{
-    if (stop > m_start && m_data[stop - 1] == '\r') {
-        --stop;
-    }
-    const QByteArrayView line(m_data.get() + m_start, stop - m_start);
-    m_start = next;
-    if (line.size() > kMaxLine) {
-        m_failed = true;
-        return std::nullopt;
-    }
-    return line;
-}
-
-std::optional<QByteArrayView> GraphFileLineReader::next()
-{
-    if (m_failed) {
-        return std::nullopt;
-    }
-    qsizetype searched = m_start;
-    for (;;) {
-        if (m_data) {
-            const void* found = std::memchr(m_data.get() + searched, '\n', static_cast<size_t>(m_end - searched));
-            if (found != nullptr) {
-                const qsizetype end = static_cast<const char*>(found) - m_data.get();
-                return take(end, end + 1);
-            }
-        }
-        if (m_end - m_start > kMaxLine + 1) {
-            m_failed = true;
-            return std::nullopt;
-        }
-        // Everything from m_start on has been searched; fill() moves it to the front.
-        const qsizetype unsearched = m_end - m_start;
-        if (m_atEnd || !fill()) {
-            if (m_failed || m_start >= m_end) {
-                return std::nullopt;
-            }
-            // The last line has no line end.
-            return take(m_end, m_end);
-        }
-        searched = unsearched;
-    }
 }
 
 GraphDateTimeFields graphFields(GraphTime t)

@@ -8,10 +8,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-
-class QIODevice;
 
 // The line forms of the graph's files (graph-properties and measurement files): one value per
 // line, as Latin-1 bytes. A number has a leading blank when it is zero or positive (a minus sign
@@ -85,40 +82,10 @@ private:
     char m_date[8] = {};
 };
 
-// Reads a file line by line without holding more of it than one block and one line: lines end
-// with LF, a CR before it is dropped, bytes are Latin-1. A line longer than kMaxLine, or a read
-// error, ends the reading as a failure, so a damaged file cannot take up memory beyond that.
-class GraphFileLineReader
-{
-public:
-    static constexpr qsizetype kMaxLine = qsizetype{64} * 1024;
-
-    explicit GraphFileLineReader(QIODevice& device);
-    ~GraphFileLineReader();
-    GraphFileLineReader(const GraphFileLineReader&) = delete;
-    GraphFileLineReader& operator=(const GraphFileLineReader&) = delete;
-
-    // The next line, valid until the next call; nothing at the end of the file or on a failure.
-    std::optional<QByteArrayView> next();
-    bool failed() const { return m_failed; }
-
-private:
-    // A block of the file and room for the rest of a line before it: small beside a channel
-    // buffer (1.08 MB), so reading a measurement takes little more memory than its samples.
-    static constexpr qsizetype kBlock = qsizetype{256} * 1024;
-    static constexpr qsizetype kCapacity = kBlock + kMaxLine + 2;
-
-    bool fill();
-    // The line from m_start to `stop` (a CR before it dropped); reading goes on at `next`.
-    std::optional<QByteArrayView> take(qsizetype stop, qsizetype next);
-
-    QIODevice& m_device;
-    std::unique_ptr<char[]> m_data;
-    qsizetype m_start = 0;
-    qsizetype m_end = 0;
-    bool m_atEnd = false;
-    bool m_failed = false;
-};
+// The longest line of a graph-properties or measurement file: a number, a sample line or a
+// caption is short, a header text a few hundred characters at most; 64 KiB is far above that,
+// and a damaged file whose line runs on fails the read by its failure path at once.
+inline constexpr qsizetype kMaxGraphFileLine = qsizetype{64} * 1024;
 
 // The civil date and time of a graph time in the file's fields, and back; used by the readers
 // and writers instead of QDateTime, which would cost more than the rest of a sample line.

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/text_file.h"
+#include "platform/text_line_reader.h"
 #include "protocol/shared_helpers.h"
 
 #include <QFile>
@@ -75,7 +76,7 @@ void writeItem(LineOut& line, int index, const GraphAttribute& a, QChar separato
 
 // Reads one item's 15 lines (the "Attribute" line unread) into `a`; false on the first line
 // that is missing or does not read as its form.
-bool readItem(GraphFileLineReader& lines, GraphAttribute& a, QChar separator)
+bool readItem(TextLineReader& lines, GraphAttribute& a, QChar separator)
 {
     if (!lines.next()) {
         return false;
@@ -102,7 +103,7 @@ bool readItem(GraphFileLineReader& lines, GraphAttribute& a, QChar separator)
 }
 
 // The next line as a whole number from `low` to `high`.
-bool readBound(GraphFileLineReader& lines, int32_t& bound, int32_t low, int32_t high)
+bool readBound(TextLineReader& lines, int32_t& bound, int32_t low, int32_t high)
 {
     const auto line = lines.next();
     const auto value = line ? readGraphInt32(*line) : std::nullopt;
@@ -235,7 +236,7 @@ bool GraphFiles::readGraphFile(const QString& FileName, bool WithData)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return false;
     }
-    GraphFileLineReader lines(file);
+    TextLineReader lines(file, kMaxGraphFileLine);
     if (!lines.next()) {
         return false;
     }

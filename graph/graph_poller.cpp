@@ -6,11 +6,13 @@
 #include "platform/serial_line.h"
 #include "platform/timer.h"
 #include "protocol/orlex_exchange.h"
+#include "protocol/port_loss.h"
 
 namespace {
 
 const QString kCommunicationError = QStringLiteral("Communication error");
 const QString kCommunicationStopped = QStringLiteral("Communication stopped");
+const QString kPollingStopped = QStringLiteral("Graph communication is stopped.");
 
 } // namespace
 
@@ -27,6 +29,7 @@ GraphPoller::GraphPoller(ToolServices& services, Graphic& store, GraphPollerView
     connect(m_exchange.get(), &OrlexExchange::replied, this,
         [this](const QByteArray& /*frame*/, const std::optional<OrlexFrame>& fields) { Comm_OnComm(fields); });
     connect(m_exchange.get(), &OrlexExchange::timedOut, this, &GraphPoller::CommWatch_Timer);
+    connect(m_line.get(), &SerialLine::lineError, this, &GraphPoller::onLineError);
 }
 
 GraphPoller::~GraphPoller()
@@ -66,8 +69,8 @@ void GraphPoller::InitCom()
     m_CommWatch->setInterval(kWatchdogMs);
 
     // The port is tested by opening and closing it; SendMsgToOrlex opens it again.
-    if (m_line->open() != OpenResult::Opened) {
-        portFailed();
+    if (m_portWatch.open(*m_line) != OpenResult::Opened) {
+        portFailed(m_portWatch.lostOnOpen(*m_line));
         return;
     }
     m_line->close();
@@ -75,14 +78,27 @@ void GraphPoller::InitCom()
     SendMsgToOrlex();
 }
 
-void GraphPoller::portFailed()
+void GraphPoller::portFailed(bool lost)
 {
     m_exchange->cancel();
     m_requestChannel = -1;
     m_orlexCommunication = false;
-    m_services.prompts.message(
-        QStringLiteral("Com port busy."), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication port"));
+    if (lost) {
+        showPortLost(m_services.prompts, m_line->portNumber(), kPollingStopped);
+    } else {
+        m_services.prompts.message(
+            QStringLiteral("Com port busy."), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication port"));
+    }
     SetCommunication(false);
+}
+
+void GraphPoller::onLineError(LineError error)
+{
+    // The line has closed itself. While polling is paused nothing is said: starting it again
+    // tests the port and tells then.
+    if (error == LineError::DeviceLost && m_orlexCommunication) {
+        portFailed(true);
+    }
 }
 
 void GraphPoller::SetCommunication(bool Run)
@@ -128,9 +144,9 @@ void GraphPoller::SendMsgToOrlex()
         m_requestChannel = m_pollIndex;
     }
     // The port was tested a moment ago; should it fail now (the adapter pulled), polling stops
-    // as for a busy port instead of trying again and again.
-    if (!m_line->isOpen() && m_line->open() != OpenResult::Opened) {
-        portFailed();
+    // instead of trying again and again.
+    if (!m_line->isOpen() && m_portWatch.open(*m_line) != OpenResult::Opened) {
+        portFailed(m_portWatch.lostOnOpen(*m_line));
         return;
     }
     m_exchange->send(frame, kWatchdogMs);

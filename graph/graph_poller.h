@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/orlex_frame.h"
+#include "protocol/port_loss.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 class Graphic;
 class OrlexExchange;
+enum class LineError;
 class SerialLine;
 class Timer;
 struct GraphAttribute;
@@ -58,7 +60,8 @@ public:
     // (Re)initialises the port from the options and the store as they are now (COM number,
     // baud, 8N1, threshold 16), tests that it opens and starts the cycle from the first channel.
     // A busy or missing port shows "Com port busy." once and leaves polling stopped
-    // (SetCommunication(false)). Called by the window when it opens, by SetCommunication(true)
+    // (SetCommunication(false)); a port that opened before and has gone since shows the box of a
+    // lost port instead. Called by the window when it opens, by SetCommunication(true)
     // and by the watchdog after repeated silence.
     void InitCom();
     // The graph menu's start and stop: OrlexCommunication := Run; the label shows "Communication
@@ -100,8 +103,10 @@ public:
     static QByteArray TestModeCommand(bool TestModeOn, uint8_t TestModePower);
 
 private:
-    // The port failed to open: the box once, then polling stays stopped.
-    void portFailed();
+    // The port failed to open, or went away while polling (`lost`): the box once, then polling
+    // stays stopped until it is switched on again.
+    void portFailed(bool lost);
+    void onLineError(LineError error);
     int nextChannel() const;
 
     ToolServices& m_services;
@@ -110,6 +115,7 @@ private:
     std::unique_ptr<SerialLine> m_line;
     std::unique_ptr<Timer> m_CommWatch;
     std::unique_ptr<OrlexExchange> m_exchange;
+    PortWatch m_portWatch;
 
     bool m_orlexCommunication = false;
     int m_pollIndex = -1;

@@ -13,6 +13,10 @@
 namespace {
 
 constexpr size_t kMaxAtmelSymbols = 1001;
+// The longest line of a linker map or list: a symbol line carries the symbol's name, and a C++
+// name with its templates spelt out runs to some kilobytes; 1 MiB is far above that and is still
+// refused at once.
+constexpr qsizetype kMaxSymbolFileLine = qsizetype{1024} * 1024;
 
 // The value of a text made only of hexadecimal digits (either case), at most 8 of them.
 std::optional<uint32_t> hexDigitsValue(QStringView text)
@@ -212,7 +216,7 @@ int16_t SymbolTables::CheckMapFileType(const QString& FileName)
     if (kind != u"lst" && kind != u"map") {
         return kMapTypeUnknown;
     }
-    const TextReadResult file = readTextFile(localPath(FileName));
+    const TextReadResult file = readTextFile(localPath(FileName), kMaxSymbolFileLine);
     if (!file.ok()) {
         return kMapTypeUnknown;
     }
@@ -234,7 +238,7 @@ int16_t SymbolTables::CheckMapFileType(const QString& FileName)
 void SymbolTables::ReadAtmelMapFile(const QString& FileName)
 {
     clearAtmelSymbols();
-    const TextReadResult file = readTextFile(localPath(FileName));
+    const TextReadResult file = readTextFile(localPath(FileName), kMaxSymbolFileLine);
     const QStringList& lines = file.lines;
     qsizetype index = 0;
     while (index < lines.size() && !lines.at(index).contains(u"ENTRY LIST")) {
@@ -282,7 +286,7 @@ void SymbolTables::ReadAtmelMapFile(const QString& FileName)
 void SymbolTables::ReadNECLstFile(const QString& FileName)
 {
     clearNECSymbols();
-    const TextReadResult file = readTextFile(localPath(FileName));
+    const TextReadResult file = readTextFile(localPath(FileName), kMaxSymbolFileLine);
     if (!file.ok()) {
         return;
     }

@@ -162,7 +162,7 @@ void frm_Main::M_HelpTopics_Click()
     // viewer takes it (or the page is missing) the user is told, as the file browser would.
     const QString page = programFolder() + QStringLiteral("/HELP.HTML");
     if (!m_launcher.openDocument(page)) {
-        m_prompts.message(QStringLiteral("The help page ") + page + QStringLiteral(" could not be opened."),
+        m_prompts.message(QStringLiteral("The help page ") + boxQuote(page) + QStringLiteral(" could not be opened."),
             MsgButtons::Ok, MsgIcon::Exclamation);
     }
 }

@@ -36,6 +36,10 @@ const std::array<Category, 6>& categories()
 }
 
 // The failures that the tree reports for an addition it cannot make.
+// The longest line of a project file: a line holds one quoted path, and a path has at most
+// 32767 characters even where long paths are allowed; 64 KiB is far above it.
+constexpr qsizetype kMaxProjectFileLine = qsizetype{64} * 1024;
+
 constexpr int kErrElementNotFound = 35601;
 constexpr int kErrBadFileName = 52;
 
@@ -204,14 +208,14 @@ bool ProjectModel::AddFileToProject(const QString& parent, const QString& FileNa
 
 void ProjectModel::addFailure(int number, const QString& description, const QString& FileName)
 {
-    m_prompts.message(QStringLiteral("Error %1 : %2\r\nWith %3").arg(number).arg(description, FileName), MsgButtons::Ok,
-        MsgIcon::None, kAddErrorTitle);
+    m_prompts.message(QStringLiteral("Error %1 : %2\r\nWith %3").arg(number).arg(description, boxQuote(FileName)),
+        MsgButtons::Ok, MsgIcon::None, kAddErrorTitle);
 }
 
 bool ProjectModel::ReadProject(const QString& FileName)
 {
     InitNewProjectTree();
-    const TextReadResult file = readTextFile(localPath(FileName));
+    const TextReadResult file = readTextFile(localPath(FileName), kMaxProjectFileLine);
     if (!file.ok() || !readProjectItems(projectItems(file.lines))) {
         // What was loaded from the items before the failure stays loaded.
         InitNewProjectTree();
@@ -349,7 +353,8 @@ bool ProjectModel::saveProject()
     }
     const int error = writeProjectFile(fileName);
     if (error != 0) {
-        m_prompts.message(errorDescription(error) + QStringLiteral("\r\n\r\nDuring saving project file ") + fileName,
+        m_prompts.message(
+            errorDescription(error) + QStringLiteral("\r\n\r\nDuring saving project file ") + boxQuote(fileName),
             MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error writing file"));
         return false;
     }
@@ -479,8 +484,8 @@ void ProjectModel::doubleClick(const QString& key)
         return;
     }
     if (!QFileInfo::exists(localPath(key))) {
-        m_prompts.message(QStringLiteral("The file : ") + key + QStringLiteral(" does not exist"), MsgButtons::Ok,
-            MsgIcon::Critical, QStringLiteral("File Error"));
+        m_prompts.message(QStringLiteral("The file : ") + boxQuote(key) + QStringLiteral(" does not exist"),
+            MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("File Error"));
         return;
     }
     const QString ext = StripExtFromPath(key).toUpper();
@@ -518,7 +523,7 @@ void ProjectModel::deleteKey(const QString& key)
         return;
     }
     const MsgAnswer answer =
-        m_prompts.message(QStringLiteral("Are you sure you want to delete : ") + selected->text + u'?',
+        m_prompts.message(QStringLiteral("Are you sure you want to delete : ") + boxQuote(selected->text) + u'?',
             MsgButtons::OkCancel, MsgIcon::None, QStringLiteral("Confirm Delete"));
     if (answer != MsgAnswer::Ok) {
         return;

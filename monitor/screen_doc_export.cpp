@@ -3,6 +3,7 @@
 #include "model/monitor_view.h"
 #include "platform/conversions.h"
 #include "platform/paths.h"
+#include "platform/prompts.h"
 
 QString proposedDocName(const QString& CurrentVarnicFile)
 {
@@ -33,5 +34,5 @@ QStringList screenDocLines(
 QString docSaveFailureMessage(int errorNumber, const QString& CurrentVarnicFile)
 {
     return errorDescription(errorNumber) + QStringLiteral("\r\n\r\nDuring saving screen to DOC file ") +
-        CurrentVarnicFile;
+        boxQuote(CurrentVarnicFile);
 }

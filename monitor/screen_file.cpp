@@ -5,14 +5,17 @@
 #include "platform/prompts.h"
 #include "platform/text_file.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 namespace {
+
+// The longest line of a screen file: a record is some twenty short items and texts of a few
+// hundred characters at most, so no saved or hand-edited screen comes near 64 KiB; a file whose
+// line runs on beyond it is refused at once instead of being parsed for seconds.
+constexpr qsizetype kMaxScreenFileLine = qsizetype{64} * 1024;
 
 // A failure while a file is read; carries the run-time error number.
 struct ReadFailure
@@ -316,19 +319,13 @@ QString labelLine(const ScreenLabel& label)
 
 ScreenFileReadResult ScreenFile::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const TextReadResult text = readTextFile(path, kMaxScreenFileLine);
+    if (!text.ok()) {
         ScreenFileReadResult result;
-        result.error = fileErrorNumber(path, false);
+        result.error = text.error;
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ScreenFileReadResult result;
-        result.error = ErrPathFileAccess;
-        return result;
-    }
-    return parse(bytes);
+    return parse(joinTextLines(text.lines));
 }
 
 ScreenFileReadResult ScreenFile::parse(const QByteArray& bytes)
@@ -397,12 +394,12 @@ QString ScreenFile::valuePlaceholder(int index)
 QString ScreenFile::openFailureMessage(int errorNumber, const QString& fileName)
 {
     return QStringLiteral("Internal System Error #") + numberText(errorNumber) +
-        QStringLiteral(" occured, please contact distributor.\r\nDuring opening vsn file ") + fileName;
+        QStringLiteral(" occured, please contact distributor.\r\nDuring opening vsn file ") + boxQuote(fileName);
 }
 
 QString ScreenFile::saveFailureMessage(int errorNumber, const QString& fileName)
 {
-    return errorDescription(errorNumber) + QStringLiteral("\r\n\r\nDuring saving vsn file ") + fileName;
+    return errorDescription(errorNumber) + QStringLiteral("\r\n\r\nDuring saving vsn file ") + boxQuote(fileName);
 }
 
 QString ScreenFile::proposedSaveName(const QString& lastDialogName)

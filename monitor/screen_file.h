@@ -49,9 +49,9 @@ inline constexpr int kMaxScreenLocations = 512; // the location table's indexes 
 inline constexpr int kMaxScreenLabels = 32767; // the screen's label counter is a 16-bit number
 
 // The outcome of reading a screen file. On failure `error` is a run-time error number (53 file
-// not found, 13 an item that is no number, 6 a number too large for its field or more than
-// 32767 text labels, 62 the file ends inside a record, 9 more than 512 locations) and the content is what was read
-// before the failure.
+// not found, 13 an item that is no number, 6 a number too large for its field, more than 32767
+// text labels or a line longer than any screen file holds, 62 the file ends inside a record, 9
+// more than 512 locations) and the content is what was read before the failure.
 struct ScreenFileReadResult
 {
     ScreenFileContent content;

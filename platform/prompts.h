@@ -36,6 +36,14 @@ enum class MsgAnswer
     No,
 };
 
+// The longest file content or path a message box quotes whole: a classic full path fits.
+inline constexpr qsizetype kBoxQuoteLength = 260;
+// File content or a path as a message box quotes it: whole up to kBoxQuoteLength characters; a
+// longer text keeps its beginning and its end (where a path has its file name) around "...", so
+// the box stays readable whatever a file holds. Every box that quotes a path or what a file holds
+// passes it through here.
+QString boxQuote(const QString& text);
+
 // Modal message boxes, one-line input boxes and the beep. Every box without a title of its
 // own carries the application title. The Qt implementation is QtPrompts, the test fake
 // FakePrompts (scripted answers, every box recorded).

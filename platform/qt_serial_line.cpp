@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -42,6 +43,13 @@ bool heldOpenElsewhere(int fd)
         return true;
     }
     return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+// Whether the terminal behind `fd` has hung up (or the descriptor is no longer valid).
+bool hungUp(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 QSerialPort::Parity toQtParity(char parity)
@@ -321,8 +329,14 @@ void QtSerialLine::onReadyRead()
 
 void QtSerialLine::onErrorOccurred(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::ResourceError && m_port.isOpen()) {
-        // The device went away (an unplugged adapter): close it so nobody writes into nothing.
+    if (!m_port.isOpen()) {
+        return;
+    }
+    // A write into a device that went away fails outright. A device that is only read from is
+    // hung up instead (an unplugged adapter, the far side of a pseudo-terminal closed): it reads
+    // as empty for ever, and the port reports a read error at every turn of the event loop.
+    if (error == QSerialPort::ResourceError || (error == QSerialPort::ReadError && hungUp(m_port.handle()))) {
+        // The device went away: close it so nobody writes into nothing and nothing spins.
         qCWarning(lcPlatform) << "serial device lost:" << m_device << m_port.errorString();
         m_port.clearError();
         close();

@@ -1,5 +1,7 @@
 #include "platform/serial_lock.h"
 
+#include "platform/text_line_reader.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,12 @@ std::optional<qint64> lockedBy(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QByteArray firstLine = file.read(kLongestLock).split('\n').first().trimmed();
+    TextLineReader lines(file, kLongestLock);
+    const std::optional<QByteArrayView> first = lines.next();
+    if (!first) {
+        return std::nullopt;
+    }
+    const QByteArray firstLine = first->toByteArray().trimmed();
     if (firstLine.isEmpty() || firstLine.size() > 10) {
         return std::nullopt;
     }

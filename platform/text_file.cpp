@@ -2,6 +2,7 @@
 
 #include "platform/conversions.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,17 +11,22 @@
 #include <memory>
 #include <vector>
 
-TextReadResult readTextFile(const QString& path)
+TextReadResult readTextFile(const QString& path, qsizetype maxLine, TextLineReader::LineEnds ends)
 {
     TextReadResult result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the line reader reads in blocks of its own.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         result.error = fileErrorNumber(path, false);
         return result;
     }
-    result.lines = splitTextLines(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        result.lines.clear();
+    TextLineReader reader(file, maxLine, ends);
+    while (const std::optional<QByteArrayView> line = reader.next()) {
+        result.lines.append(QString::fromLatin1(*line));
+    }
+    if (reader.tooLong()) {
+        result.error = ErrOverflow;
+    } else if (reader.failed()) {
         result.error = ErrPathFileAccess;
     }
     return result;
@@ -28,20 +34,14 @@ TextReadResult readTextFile(const QString& path)
 
 QStringList splitTextLines(const QByteArray& bytes)
 {
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    // The bytes are in memory already: no line of them can be too long to take.
+    TextLineReader reader(device, bytes.size());
     QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const bool last = end < 0;
-        if (last) {
-            end = bytes.size();
-        }
-        qsizetype stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') {
-            --stop;
-        }
-        lines.append(QString::fromLatin1(bytes.constData() + start, stop - start));
-        start = end + 1;
+    while (const std::optional<QByteArrayView> line = reader.next()) {
+        lines.append(QString::fromLatin1(*line));
     }
     return lines;
 }

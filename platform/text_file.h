@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_line_reader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -15,12 +17,22 @@ class QSaveFile;
 
 struct TextReadResult
 {
+    // Every line; after a failure, the lines before it.
     QStringList lines;
-    int error = 0; // 0, or a run-time error number (53 file not found, 76 path not found, ...)
+    // 0, or a run-time error number (53 file not found, 76 path not found, 75 a read error,
+    // 6 Overflow for a line longer than the reader's limit, ...)
+    int error = 0;
     bool ok() const { return error == 0; }
 };
 
-TextReadResult readTextFile(const QString& path);
+// A limit for a line of a text file whose format names none of its own: far above any line the
+// program writes or any hand-edited file holds, and small enough to be refused at once.
+inline constexpr qsizetype kTextLineLimit = qsizetype{64} * 1024;
+
+// Reads a whole text file through a TextLineReader: a line longer than `maxLine` fails the read
+// with ErrOverflow before the rest of the file is read.
+TextReadResult readTextFile(const QString& path, qsizetype maxLine = kTextLineLimit,
+    TextLineReader::LineEnds ends = TextLineReader::LineEnds::LfOrCrLf);
 // Splits Latin-1 bytes into lines; a final line end does not make an extra empty line.
 QStringList splitTextLines(const QByteArray& bytes);
 // Joins lines with CR LF after each line, as Latin-1 (characters beyond Latin-1 become "?").

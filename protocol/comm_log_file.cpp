@@ -190,7 +190,7 @@ void CommLogFile::fileLogFailed()
     // back into it while the box is open.
     const QString path = QDir::toNativeSeparators(m_file.fileName());
     m_file.close();
-    m_s.prompts.message(errorDescription(ErrPathFileAccess) + QStringLiteral("\r\nWriting log file ") + path +
+    m_s.prompts.message(errorDescription(ErrPathFileAccess) + QStringLiteral("\r\nWriting log file ") + boxQuote(path) +
             QStringLiteral("\r\nFile logging is stopped, communication goes on."),
         MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error writing file"));
 }

@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "platform/timer.h"
 #include "protocol/comm_log.h"
+#include "protocol/port_loss.h"
 #include "protocol/protocol_driver.h"
 
 #include <QLoggingCategory>
@@ -265,9 +266,7 @@ void PollEngine::stopWithPortLost()
     const int port = m_s.Comm.portNumber();
     Stop();
     m_s.view.setPanelText(6, QStringLiteral("No Connection Active"));
-    m_s.prompts.message(QStringLiteral("Communication port ") + QString::number(port) +
-            QStringLiteral(" is no longer available.\r\nCommunication is stopped."),
-        MsgButtons::Ok, MsgIcon::Critical, kCommError);
+    showPortLost(m_s.prompts, port, QStringLiteral("Communication is stopped."));
 }
 
 void PollEngine::tmr_MsgTimeout_Timer()

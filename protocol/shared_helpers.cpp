@@ -80,11 +80,11 @@ void ErrorTextTable::LoadErrorTexts()
         }
         path = ids.left(ids.size() - 3) + QStringLiteral("erc");
     }
-    const TextReadResult file = readTextFile(localPath(path));
-    if (!file.ok()) {
-        showError(file.error);
-        return;
-    }
+    // The longest line of an error-description file: a code and a description of a sentence or
+    // two; 64 KiB is far above any real line.
+    constexpr qsizetype kMaxErrorFileLine = qsizetype{64} * 1024;
+    const TextReadResult file = readTextFile(localPath(path), kMaxErrorFileLine);
+    // The lines before a read failure are taken as any others: what was read stays.
     static const QRegularExpression codePattern(QStringLiteral("^[+-]?[0-9]+$"));
     for (const QString& rawLine : file.lines) {
         const QString line = trimBlanks(rawLine);
@@ -104,6 +104,9 @@ void ErrorTextTable::LoadErrorTexts()
             continue; // not a controller error code
         }
         m_errorTexts[static_cast<size_t>(code)] = trimBlanks(line.mid(blank));
+    }
+    if (!file.ok()) {
+        showError(file.error);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/serial_line.h"
 #include "platform/timer.h"
 #include "protocol/orlex_frame.h"
+#include "protocol/port_loss.h"
 #include "protocol/shared_helpers.h"
 
 #include <QLoggingCategory>
@@ -192,6 +193,7 @@ ControlPanel::ControlPanel(ToolServices& services, QString SlaveAddress, Control
 {
     connect(comm_CtrlPanel.get(), &SerialLine::dataReceived, this, &ControlPanel::comm_CtrlPanel_OnComm);
     connect(tim_CommTimeout.get(), &Timer::timeout, this, &ControlPanel::tim_CommTimeout_Timer);
+    connect(comm_CtrlPanel.get(), &SerialLine::lineError, this, &ControlPanel::onLineError);
     tim_CommTimeout->setInterval(kPanelReplyTimeoutMs);
     tim_CommTimeout->stop();
 
@@ -355,9 +357,13 @@ void ControlPanel::SendKerru3Message(uint8_t Class, int16_t ID, uint8_t DataH, u
         return;
     }
     if (!comm_CtrlPanel->isOpen()) {
-        const OpenResult opened = comm_CtrlPanel->open();
+        const OpenResult opened = m_portWatch.open(*comm_CtrlPanel);
         if (opened != OpenResult::Opened) {
-            openFailed(opened == OpenResult::Occupied);
+            if (m_portWatch.lostOnOpen(*comm_CtrlPanel)) {
+                portLost();
+            } else {
+                openFailed(opened == OpenResult::Occupied);
+            }
             return;
         }
     }
@@ -387,6 +393,26 @@ void ControlPanel::openFailed(bool occupied)
     m_services.prompts.message(
         QStringLiteral("Error :") + numberText(comm_CtrlPanel->errorNumber()) + u' ' + comm_CtrlPanel->errorText(),
         MsgButtons::Ok, MsgIcon::Critical, kCommError);
+}
+
+void ControlPanel::onLineError(LineError error)
+{
+    if (error == LineError::DeviceLost && !m_released) {
+        portLost();
+    }
+}
+
+void ControlPanel::portLost()
+{
+    // Nothing marked is sent once the port is back, so a stale Reset Error never goes out
+    // later; the next trigger starts the cycle again.
+    tim_CommTimeout->stop();
+    m_waiting = false;
+    RequestFlags.fill(false);
+    setCaption(kCaption);
+    ++m_portLosses;
+    showPortLost(m_services.prompts, comm_CtrlPanel->portNumber(),
+        QStringLiteral("The control panel's requests are stopped; those not yet sent are dropped."));
 }
 
 void ControlPanel::comm_CtrlPanel_OnComm()
@@ -422,12 +448,14 @@ void ControlPanel::tim_CommTimeout_Timer()
     // While the box is open the request counts as answered: input is dropped and nothing is
     // sent until the user has seen the box.
     m_waiting = false;
+    const int portLosses = m_portLosses;
     if (m_services.options.chk_DisableCommErrors == 0) {
         m_services.prompts.message(QStringLiteral("No communication with slave"), MsgButtons::Ok, MsgIcon::Critical,
             QStringLiteral("Communication Timeout"));
     }
-    if (m_released || m_waiting) {
-        // The window closed, or something was sent, while the box was open.
+    if (m_released || m_waiting || m_portLosses != portLosses) {
+        // The window closed, something was sent, or the port went away (and said so) while the
+        // box was open.
         return;
     }
     if (comm_CtrlPanel->isOpen()) {

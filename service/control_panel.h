@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/port_loss.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
@@ -14,6 +16,7 @@
 
 class ErrorTextTable;
 class SerialLine;
+enum class LineError;
 class Timer;
 struct ToolServices;
 
@@ -152,6 +155,9 @@ private:
 
     // The port could not be opened: the cycle rests (or the window closes when it is occupied).
     void openFailed(bool occupied);
+    // The port went away: the box of a lost port, nothing pending is kept, the cycle rests.
+    void portLost();
+    void onLineError(LineError error);
     void applyReply(const PanelDataItem& item, uint8_t kind, const QByteArray& reply);
     void setText(const QString& box, const QString& text);
     void setToolTip(const QString& box, const QString& text);
@@ -163,6 +169,9 @@ private:
     std::unique_ptr<SerialLine> comm_CtrlPanel;
     std::unique_ptr<Timer> tim_CommTimeout;
     std::unique_ptr<ErrorTextTable> m_errorTexts;
+    PortWatch m_portWatch;
+    // How often the port went away: a box that ran the event loop tells by it whether it did.
+    int m_portLosses = 0;
 
     std::array<bool, kPanelFlagCount> RequestFlags{};
     int16_t ErrorBufferIndex = 0;

@@ -6,9 +6,12 @@
 #include "platform/serial_line.h"
 #include "platform/timer.h"
 #include "protocol/orlex_frame.h"
+#include "protocol/port_loss.h"
 #include "protocol/shared_helpers.h"
 
 namespace {
+
+const QString kScanGoesOn = QStringLiteral("The scan goes on when the port is back.");
 
 // The box that the answer to a question fills.
 ScanColumn columnOf(int32_t question)
@@ -42,6 +45,7 @@ SlaveScan::SlaveScan(const ToolServices& services, SlaveScanView& view, QObject*
 {
     connect(m_line.get(), &SerialLine::dataReceived, this, &SlaveScan::ScanSlavesCom_OnComm);
     connect(m_timer.get(), &Timer::timeout, this, &SlaveScan::ScanSlavesTimer_Timer);
+    connect(m_line.get(), &SerialLine::lineError, this, &SlaveScan::onLineError);
 }
 
 SlaveScan::~SlaveScan()
@@ -78,7 +82,7 @@ void SlaveScan::ScanSendRequest()
     if (m_line->isOpen()) {
         m_line->close();
     }
-    const OpenResult opened = m_line->open();
+    const OpenResult opened = m_portWatch.open(*m_line);
     if (opened != OpenResult::Opened) {
         reportOpenFailure(opened);
         // The timer is armed all the same: the question counts as unanswered, and the scan
@@ -99,6 +103,10 @@ void SlaveScan::reportOpenFailure(OpenResult result)
         return;
     }
     m_openFailureShown = true;
+    if (m_portWatch.lostOnOpen(*m_line)) {
+        showPortLost(m_prompts, m_line->portNumber(), kScanGoesOn);
+        return;
+    }
     if (result == OpenResult::Occupied) {
         m_prompts.message(QStringLiteral("Communication port ") + QString::number(m_line->portNumber()) +
                 QStringLiteral(" occupied.\r\nStop communication and try again."),
@@ -109,6 +117,17 @@ void SlaveScan::reportOpenFailure(OpenResult result)
     m_prompts.message(QStringLiteral("Error :") + numberText(number) + u' ' + errorDescription(number), MsgButtons::Ok,
         MsgIcon::Critical, QStringLiteral("Error Occured"));
     m_prompts.beep();
+}
+
+void SlaveScan::onLineError(LineError error)
+{
+    // The line has closed itself; the reply timer runs on, and the tries to reopen the port
+    // that follow are not reported again until one succeeds.
+    if (error != LineError::DeviceLost || !m_running || m_openFailureShown) {
+        return;
+    }
+    m_openFailureShown = true;
+    showPortLost(m_prompts, m_line->portNumber(), kScanGoesOn);
 }
 
 void SlaveScan::ScanSlavesCom_OnComm()

@@ -2,6 +2,7 @@
 
 #include "platform/serial_line.h"
 #include "protocol/orlex_message.h"
+#include "protocol/port_loss.h"
 
 #include <QObject>
 #include <QString>
@@ -97,6 +98,7 @@ private:
     void ScanProcessReply(const QByteArray& reply);
     void ScanAdvance();
     void reportOpenFailure(OpenResult result);
+    void onLineError(LineError error);
     QString typeText(int16_t row) const;
 
     Prompts& m_prompts;
@@ -104,9 +106,10 @@ private:
     Orlex_Message m_codec;
     std::unique_ptr<SerialLine> m_line;
     std::unique_ptr<Timer> m_timer; // ScanSlavesTimer
+    PortWatch m_portWatch;
     bool m_running = false;
-    // A failed open has been reported; cleared by the next successful open, so a port that
-    // stays unusable is reported once, not every 2.5 seconds.
+    // A failed open or a lost port has been reported; cleared by the next successful open, so a
+    // port that stays unusable is reported once, not every 2.5 seconds.
     bool m_openFailureShown = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/serial_line.h"
 #include "protocol/orlex_frame.h"
+#include "protocol/port_loss.h"
 #include "service/sniff_decode.h"
 #include "service/sniff_display_text.h"
 
@@ -319,9 +320,7 @@ void SniffCapture::onLineError(LineError error)
         // The adapter went away and the line is closed: say so once.
         if (!m_portLostShown && m_line) {
             m_portLostShown = true;
-            m_s.prompts.message(QStringLiteral("Communication port ") + QString::number(m_line->portNumber()) +
-                    QStringLiteral(" is no longer available.\r\nThe sniffer receives nothing more."),
-                MsgButtons::Ok, MsgIcon::Critical, kCommError);
+            showPortLost(m_s.prompts, m_line->portNumber(), QStringLiteral("The sniffer receives nothing more."));
         }
         break;
     case LineError::DataLost:

@@ -87,7 +87,7 @@ void SnifferLogFile::failed(const QString& action, int errorNumber)
     // The file is closed before the box, so nothing writes to it while the box is open.
     const QString path = QDir::toNativeSeparators(m_file.fileName());
     close();
-    m_prompts.message(errorDescription(errorNumber) + QStringLiteral("\r\n") + action + path +
+    m_prompts.message(errorDescription(errorNumber) + QStringLiteral("\r\n") + action + boxQuote(path) +
             QStringLiteral("\r\nSniffer logging is off."),
         MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error writing file"));
 }

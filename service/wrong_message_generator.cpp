@@ -8,6 +8,7 @@
 #include "platform/settings_store.h"
 #include "platform/timer.h"
 #include "protocol/orlex_frame.h"
+#include "protocol/port_loss.h"
 #include "protocol/tool_line.h"
 
 namespace {
@@ -31,6 +32,8 @@ QString codeText(const QByteArray& reply, int index)
 {
     return index < reply.size() ? hexField(static_cast<uint8_t>(reply.at(index)), 2) : QString();
 }
+
+const QString kSendStopped = QStringLiteral("The send is stopped.");
 
 } // namespace
 
@@ -65,6 +68,7 @@ WrongMessageGenerator::WrongMessageGenerator(const ToolServices& services, Wrong
     connect(m_line.get(), &SerialLine::dataReceived, this, &WrongMessageGenerator::comm_ErrMsg_OnComm);
     connect(m_replyTimer.get(), &Timer::timeout, this, &WrongMessageGenerator::tim_IPMsgErr_Timer);
     connect(m_lampTimer.get(), &Timer::timeout, this, &WrongMessageGenerator::tim_TxRxLed_Timer);
+    connect(m_line.get(), &SerialLine::lineError, this, &WrongMessageGenerator::onLineError);
 }
 
 WrongMessageGenerator::~WrongMessageGenerator()
@@ -282,10 +286,14 @@ void WrongMessageGenerator::cmd_SendErrMsg_Click()
     }
     const QByteArray message = *head + crc + static_cast<char>(*end);
 
-    const OpenResult opened = m_line->open();
+    const OpenResult opened = m_portWatch.open(*m_line);
     if (opened == OpenResult::Occupied) {
         m_prompts.message(QStringLiteral("Stop Communication First"), MsgButtons::Ok, MsgIcon::Critical,
             QStringLiteral("Communication Error"));
+        return;
+    }
+    if (opened != OpenResult::Opened && m_portWatch.lostOnOpen(*m_line)) {
+        showPortLost(m_prompts, m_line->portNumber(), kSendStopped);
         return;
     }
     if (opened != OpenResult::Opened) {
@@ -347,6 +355,17 @@ void WrongMessageGenerator::tim_IPMsgErr_Timer()
     }
     m_prompts.message(
         QStringLiteral("No Response"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication Problem"));
+}
+
+void WrongMessageGenerator::onLineError(LineError error)
+{
+    // The line has closed itself while the reply was awaited: no reply can come.
+    if (error != LineError::DeviceLost || !m_waiting) {
+        return;
+    }
+    m_replyTimer->stop();
+    m_waiting = false;
+    showPortLost(m_prompts, m_line->portNumber(), kSendStopped);
 }
 
 void WrongMessageGenerator::tim_TxRxLed_Timer()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/port_loss.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -15,6 +17,7 @@ class SerialLine;
 class SettingsStore;
 class Timer;
 struct ToolServices;
+enum class LineError;
 
 enum class GeneratorLamp
 {
@@ -129,6 +132,7 @@ private:
     // not fit one.
     std::optional<QByteArray> assembleHead();
     void abandonSend();
+    void onLineError(LineError error);
 
     const SettingsStore& m_settings;
     Prompts& m_prompts;
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<SerialLine> m_line; // comm_ErrMsg
     std::unique_ptr<Timer> m_replyTimer; // tim_IPMsgErr
     std::unique_ptr<Timer> m_lampTimer; // tim_TxRxLed
+    PortWatch m_portWatch;
     std::array<QString, kWrongMessageFields> m_fields;
     bool m_wrongCrc = false;
     bool m_nonAscii = false;

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/timer.h"
 #include "protocol/orlex_exchange.h"
+#include "protocol/port_loss.h"
 #include "transfer/run_time_error.h"
 
 #include <QLoggingCategory>
@@ -514,8 +515,6 @@ void CfgCheck::onLineError(LineError error)
     }
     // The adapter went away: nothing more can be sent, so a value under test stays unknown.
     finishRun(current().Step != ReadValue);
-    m_services.prompts.message(QStringLiteral("Communication port ") + QString::number(m_line->portNumber()) +
-            QStringLiteral(" is no longer available.\r\nThe configuration check is stopped."),
-        MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication Error"));
+    showPortLost(m_services.prompts, m_line->portNumber(), QStringLiteral("The configuration check is stopped."));
     reportNotRestored();
 }

@@ -1,6 +1,7 @@
 #include "transfer/eeprom_def_file.h"
 
 #include "platform/conversions.h"
+#include "platform/prompts.h"
 #include "protocol/orlex_frame.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ EepromConversion convertEepromDefinition(const QStringList& lines)
 
 QString eepromValueErrorText(const QString& valueErrorPlace)
 {
-    return QStringLiteral("Value Error in EEPROM source file on line : ") + valueErrorPlace;
+    return QStringLiteral("Value Error in EEPROM source file on line : ") + boxQuote(valueErrorPlace);
 }
 
 QString eepromFileChecksum(const QStringList& lines)

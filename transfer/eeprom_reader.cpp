@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "platform/text_file.h"
 #include "platform/timer.h"
+#include "protocol/port_loss.h"
 #include "transfer/eeprom_def_file.h"
 #include "transfer/run_time_error.h"
 
@@ -231,9 +232,7 @@ void EepromReader::onLineError(LineError error)
     // The adapter went away: what was read stays out of the file, as after any failure.
     const int port = m_line->portNumber();
     endRead(false);
-    m_services.prompts.message(QStringLiteral("Communication port ") + QString::number(port) +
-            QStringLiteral(" is no longer available.\r\nThe EEPROM read is stopped."),
-        MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication Error"));
+    showPortLost(m_services.prompts, port, QStringLiteral("The EEPROM read is stopped."));
 }
 
 void EepromReader::stopLine()

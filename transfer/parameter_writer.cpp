@@ -11,12 +11,17 @@
 #include "platform/text_file.h"
 #include "platform/timer.h"
 #include "protocol/orlex_exchange.h"
+#include "protocol/port_loss.h"
 
 #include <algorithm>
 
 namespace {
 
 // A parameter gets this many tries; a refusal sets its count past it at once.
+// The longest line of a parameter file: three numbers or a comment; 64 KiB is far above any
+// real line.
+constexpr qsizetype kMaxParameterFileLine = qsizetype{64} * 1024;
+
 constexpr int kTries = 3;
 constexpr int kGiveUp = 10;
 
@@ -78,6 +83,7 @@ ParameterWriter::ParameterWriter(ToolServices& services, ParameterWriterView& vi
     connect(m_exchange.get(), &OrlexExchange::replied, this,
         [this](const QByteArray& frame, const std::optional<OrlexFrame>&) { onReply(frame); });
     connect(m_exchange.get(), &OrlexExchange::timedOut, this, &ParameterWriter::onTimeout);
+    connect(m_line.get(), &SerialLine::lineError, this, &ParameterWriter::onLineError);
     resetList();
     m_view.clearMonitor();
     m_view.setWriteEnabled(false);
@@ -130,8 +136,9 @@ bool ParameterWriter::browse()
 void ParameterWriter::ReadParameterFile()
 {
     m_view.clearMonitor();
-    const TextReadResult read = readTextFile(localPath(FilePath));
-    const ParameterFileContent content = parseParameterLines(read.lines);
+    const TextReadResult read = readTextFile(localPath(FilePath), kMaxParameterFileLine);
+    // A file that fails part-way shows none of its lines.
+    const ParameterFileContent content = parseParameterLines(read.ok() ? read.lines : QStringList{});
     for (const QString& comment : content.comments) {
         m_view.AppendStatus(comment, false, true);
     }
@@ -139,15 +146,15 @@ void ParameterWriter::ReadParameterFile()
         // Nothing to write: the file is missing, unreadable, empty or holds comments only.
         resetList();
         m_services.prompts.message(
-            QStringLiteral("Error reading file ") + ShortnPath(FilePath), MsgButtons::Ok, MsgIcon::Critical);
+            QStringLiteral("Error reading file ") + boxQuote(ShortnPath(FilePath)), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
     if (!content.valid()) {
         // The lines before the bad one are dropped too: a file is written whole or not at all.
         resetList();
         m_view.setMonitorText(content.badText);
-        m_services.prompts.message(QStringLiteral("Error in file ") + ShortnPath(FilePath) + QStringLiteral(" line ") +
-                QString::number(content.badLine),
+        m_services.prompts.message(QStringLiteral("Error in file ") + boxQuote(ShortnPath(FilePath)) +
+                QStringLiteral(" line ") + QString::number(content.badLine),
             MsgButtons::Ok, MsgIcon::Critical);
     } else {
         Parameters = content.records;
@@ -258,7 +265,11 @@ bool ParameterWriter::sendFrame(const QByteArray& frame)
     // A fresh port for every frame: whatever a late reply left behind is gone with it.
     m_line->flushInput();
     m_line->close();
-    if (m_line->open() != OpenResult::Opened) {
+    if (m_portWatch.open(*m_line) != OpenResult::Opened) {
+        if (m_portWatch.lostOnOpen(*m_line)) {
+            portLost();
+            return false;
+        }
         const int number = m_line->errorNumber();
         const QString text = m_line->errorText();
         endRun(false);
@@ -268,6 +279,20 @@ bool ParameterWriter::sendFrame(const QByteArray& frame)
         return false;
     }
     return m_exchange->send(frame, m_services.options.sld_MsgTimeout * 1000);
+}
+
+void ParameterWriter::onLineError(LineError error)
+{
+    if (error == LineError::DeviceLost && m_running) {
+        portLost();
+    }
+}
+
+void ParameterWriter::portLost()
+{
+    const int port = m_line->portNumber();
+    endRun(false);
+    showPortLost(m_services.prompts, port, QStringLiteral("The parameter write is stopped."));
 }
 
 void ParameterWriter::onReply(const QByteArray& frame)

@@ -2,6 +2,7 @@
 
 #include "protocol/orlex_frame.h"
 #include "protocol/orlex_message.h"
+#include "protocol/port_loss.h"
 #include "transfer/par_file.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@ class OrlexExchange;
 class SerialLine;
 class Timer;
 struct ToolServices;
+enum class LineError;
 
 // What the parameter writer does to its window: the file box, the communication monitor, the
 // status bar, the progress bar and the controls that a run locks. Implemented by
@@ -88,6 +90,10 @@ private:
     bool sendFrame(const QByteArray& frame);
     void onReply(const QByteArray& frame);
     void onTimeout();
+    // The port went away during a run: the run ends without a summary, with the box of a lost
+    // port; Write starts a new run once it is back.
+    void onLineError(LineError error);
+    void portLost();
     TryResult classify(const ParameterRecord& record, const QByteArray& frame, QString& word);
     void count(TryResult result);
     void endRun(bool withSummary);
@@ -99,6 +105,7 @@ private:
     std::unique_ptr<SerialLine> m_line;
     std::unique_ptr<Timer> CommWatch;
     std::unique_ptr<OrlexExchange> m_exchange;
+    PortWatch m_portWatch;
     Orlex_Message m_codec;
 
     QString FilePath;

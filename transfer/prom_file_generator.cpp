@@ -20,6 +20,15 @@ bool samePath(const QString& a, const QString& b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+// The source's lines. Definition files come from old editors too, so a CR alone ends a line as
+// well as CR LF and LF. The longest line is an entry of four short fields or a header text; 64
+// KiB is far above any real line.
+TextReadResult readSource(const QString& source)
+{
+    constexpr qsizetype kMaxDefinitionLine = qsizetype{64} * 1024;
+    return readTextFile(source, kMaxDefinitionLine, TextLineReader::LineEnds::CrLfLfOrCr);
+}
+
 } // namespace
 
 PromFileGenerator::PromFileGenerator(Prompts& prompts)
@@ -32,14 +41,14 @@ bool PromFileGenerator::makeOutputFiles(const QString& source, Outputs outputs)
     const QString imagePath = eepromSiblingPath(source, QStringLiteral("bin"));
     // A source named like its output would be replaced by what is made of it.
     if ((outputs.listing && samePath(listingPath, source)) || (outputs.image && samePath(imagePath, source))) {
-        m_prompts.message(QStringLiteral("The source file ") + source +
+        m_prompts.message(QStringLiteral("The source file ") + boxQuote(source) +
                 QStringLiteral(" would be replaced by an output file, which takes the source's name with \"vrn\" "
                                "or \"bin\" in place of its last three characters.\r\nRename the source file and "
                                "choose it again."),
             MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error"));
         return false;
     }
-    const TextReadResult read = readTextFile(source);
+    const TextReadResult read = readSource(source);
     if (!read.ok()) {
         showRunTimeError(m_prompts, read.error);
         return false;
@@ -74,7 +83,7 @@ bool PromFileGenerator::makeOutputFiles(const QString& source, Outputs outputs)
 
 std::optional<QString> PromFileGenerator::fileChecksum(const QString& source)
 {
-    const TextReadResult read = readTextFile(source);
+    const TextReadResult read = readSource(source);
     if (!read.ok()) {
         m_prompts.beep();
         return std::nullopt;

@@ -1,6 +1,5 @@
 #include "graph/graph_file_format.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -162,45 +161,4 @@ TEST(GraphFileFormatTest, TimesMatchTheCalendarBothWays)
     EXPECT_FALSE(writer.append(line, first - 1, 1));
     EXPECT_FALSE(writer.append(line, last + 1, 1));
     EXPECT_TRUE(line.isEmpty());
-}
-
-TEST(GraphFileFormatTest, LinesEndWithCrLfOrLfAndLongLinesFail)
-{
-    // Lines that straddle the reader's blocks come out whole.
-    QByteArray bytes = "first\r\nsecond\n\r\n";
-    QList<QByteArray> expected{"first", "second", ""};
-    for (int i = 0; i < 20; ++i) {
-        const QByteArray wide(GraphFileLineReader::kMaxLine - i, static_cast<char>('a' + i));
-        bytes += wide + (i % 2 == 0 ? "\r\n" : "\n");
-        expected.append(wide);
-    }
-    bytes += "last";
-    expected.append("last");
-    QBuffer device(&bytes);
-    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-    GraphFileLineReader reader(device);
-    for (const QByteArray& line : expected) {
-        const auto got = reader.next();
-        ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(got->toByteArray(), line);
-    }
-    EXPECT_FALSE(reader.next().has_value());
-    EXPECT_FALSE(reader.failed());
-
-    QByteArray tooLong = "ok\r\n" + QByteArray(GraphFileLineReader::kMaxLine + 1, 'x') + "\r\nnever";
-    QBuffer longDevice(&tooLong);
-    ASSERT_TRUE(longDevice.open(QIODevice::ReadOnly));
-    GraphFileLineReader longReader(longDevice);
-    EXPECT_EQ(longReader.next()->toByteArray(), QByteArray("ok"));
-    EXPECT_FALSE(longReader.next().has_value());
-    EXPECT_TRUE(longReader.failed());
-    EXPECT_FALSE(longReader.next().has_value());
-
-    // A line of exactly the limit, without a line end, is still a line.
-    QByteArray atLimit(GraphFileLineReader::kMaxLine, 'y');
-    QBuffer limitDevice(&atLimit);
-    ASSERT_TRUE(limitDevice.open(QIODevice::ReadOnly));
-    GraphFileLineReader limitReader(limitDevice);
-    EXPECT_EQ(limitReader.next()->size(), GraphFileLineReader::kMaxLine);
-    EXPECT_FALSE(limitReader.failed());
 }

@@ -406,7 +406,9 @@ TEST_F(GraphPollerTest, APortThatVanishesWhilePollingStopsItWithOneMessage)
     }
     EXPECT_FALSE(poller->OrlexCommunication());
     EXPECT_EQ(fakes.prompts.boxes().size(), 1);
-    EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("Com port busy."));
+    EXPECT_EQ(fakes.prompts.lastMessage().text,
+        QStringLiteral("Communication port 3 is no longer available.\r\nGraph communication is stopped."));
+    EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Communication Error"));
     EXPECT_FALSE(watchdog().isActive());
     EXPECT_FALSE(view.checked);
 }

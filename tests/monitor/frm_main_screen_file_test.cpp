@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -282,6 +283,27 @@ TEST_F(FrmMainScreenFileTest, BadFilesLeaveAnEmptyScreenAndStoppedPolling)
     prompts.clear();
     window->OpenVarnicFileBuildScreen(dir.filePath(QStringLiteral("missing.vsn")));
     EXPECT_TRUE(prompts.lastMessage().text.startsWith(QStringLiteral("Internal System Error # 53 occured")));
+}
+
+TEST_F(FrmMainScreenFileTest, AScreenOfOneHugeLineIsRefusedWithTheLongPathCut)
+{
+    // One line of 32 MB in a folder whose path is longer than a box shows whole.
+    const QString folder = dir.filePath(QString(100, u'd') + u'/' + QString(100, u'e') + u'/' + QString(100, u'f'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/huge.vsn");
+    ASSERT_TRUE(writeHugeLine(path, {}, 32));
+    window->OpenVarnicFileBuildScreen(fixturePath(QStringLiteral("screen_sample.vsn")));
+    prompts.clear();
+    window->OpenVarnicFileBuildScreen(path);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    const QString text = prompts.lastMessage().text;
+    const QString head =
+        QStringLiteral("Internal System Error # 6 occured, please contact distributor.\r\nDuring opening vsn file ");
+    EXPECT_TRUE(text.startsWith(head + path.left(100))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("fff/huge.vsn"))) << text.toStdString();
+    EXPECT_LE(text.size() - head.size(), kBoxQuoteLength);
+    expectEmptyScreen();
+    EXPECT_EQ(window->CurrentVarnicFile, QString());
 }
 
 TEST_F(FrmMainScreenFileTest, OpeningStopsRunningPolling)

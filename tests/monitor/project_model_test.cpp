@@ -234,6 +234,30 @@ TEST_F(ProjectModelTest, AFaultyProjectFileLeavesAnEmptyTreeAndSaysSo)
     EXPECT_EQ(host.recentProjects, QStringList(3, path(QStringLiteral("good.prj"))));
 }
 
+TEST_F(ProjectModelTest, AProjectOfOneHugeLineIsRefusedAndALongItemIsQuotedCut)
+{
+    const QString cannotRead = QStringLiteral("Can not read project file.");
+    // One line of 32 MB: refused as a damaged file, without an error box that quotes the line.
+    const QString huge = path(QStringLiteral("huge.prj"));
+    ASSERT_TRUE(writeHugeLine(huge, "\"C:\\", 32));
+    EXPECT_FALSE(project.ReadProject(huge));
+    EXPECT_EQ(texts(), QStringList{cannotRead});
+    EXPECT_EQ(fileCount(), 0);
+
+    // A long item that the project cannot take is named by its beginning and its end.
+    prompts.clear();
+    const QString longItem = QStringLiteral("C:\\") + QString(20000, u'b') + QStringLiteral("\\end.p");
+    EXPECT_FALSE(
+        project.ReadProject(writeProject(QStringLiteral("long.prj"), kEmptyProjectLines + QStringList{longItem})));
+    ASSERT_EQ(texts().size(), 2);
+    const QString box = texts().constFirst();
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Error 52 : Bad file name or number\r\nWith C:\\bbb")));
+    EXPECT_TRUE(box.endsWith(QStringLiteral("bbb\\end.p")));
+    EXPECT_TRUE(box.contains(QStringLiteral("b...b")));
+    EXPECT_LE(box.size(), 300);
+    EXPECT_EQ(texts().constLast(), cannotRead);
+}
+
 TEST_F(ProjectModelTest, UpperCaseMemoryMapsAreListedButNotLoadedByTheReader)
 {
     for (const char* name : {"C:\\j\\firmware.LST", "C:\\j\\firmware.MAP", "C:\\j\\firmware.Map"}) {

@@ -158,6 +158,24 @@ TEST_F(QtSerialLineTest, ThePortNumberCannotChangeWhileOpen)
     EXPECT_EQ(line.portNumber(), 3);
 }
 
+TEST_F(QtSerialLineTest, AHungUpDeviceIsReportedLostOnceAndClosedWithoutAWrite)
+{
+    // The far side goes away while the program only listens, as when an adapter is pulled from
+    // a sniffing tool: the line reports it by itself, closes, and the port cannot open again.
+    QtSerialLine line(settings);
+    ASSERT_TRUE(line.setPortNumber(3));
+    ASSERT_EQ(line.open(), OpenResult::Opened);
+    QSignalSpy lost(&line, &SerialLine::lineError);
+    pty.closeMaster();
+    ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }, 3000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lost.size(), 1);
+    EXPECT_EQ(lost.constFirst().constFirst().value<LineError>(), LineError::DeviceLost);
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_EQ(line.open(), OpenResult::Failed);
+    EXPECT_EQ(line.errorNumber(), ErrInvalidPortNumber);
+}
+
 TEST(SerialLineTest, UnmappedComNumbersUseTheStandardDevices)
 {
     MemorySettingsStore settings;

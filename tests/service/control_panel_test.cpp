@@ -367,6 +367,67 @@ TEST(ControlPanelTest, AMissingDeviceIsReportedAndTheCycleRests)
     EXPECT_EQ(rig.lastSent(), QStringLiteral("01 00010000"));
 }
 
+TEST(ControlPanelTest, APortThatGoesAwayIsToldOnceAndAPendingResetIsNeverSentLater)
+{
+    const QString lost = QStringLiteral("Communication port 4 is no longer available.\r\n"
+                                        "The control panel's requests are stopped; those not yet sent are dropped.");
+    PanelRig rig;
+    rig.panel->updateTab(0);
+    ASSERT_TRUE(rig.panel->waiting());
+    rig.panel->resetError();
+    ASSERT_TRUE(rig.panel->requestPending(kResetErrorFlag));
+
+    // The adapter is pulled: the line closes itself and will not open again.
+    rig.line().close();
+    rig.line().failNextOpens(OpenResult::Failed, ErrInvalidPortNumber);
+    rig.line().raiseLineError(LineError::DeviceLost);
+    ASSERT_EQ(rig.fakes.prompts.messages().size(), 1);
+    EXPECT_EQ(rig.fakes.prompts.lastMessage().text, lost);
+    EXPECT_EQ(rig.fakes.prompts.lastMessage().title, QStringLiteral("Communication Error"));
+    EXPECT_FALSE(rig.view.closed);
+    EXPECT_FALSE(rig.panel->waiting());
+    EXPECT_FALSE(rig.timer().isActive());
+    for (int flag = 0; flag < kPanelFlagCount; ++flag) {
+        EXPECT_FALSE(rig.panel->requestPending(flag)) << flag;
+    }
+
+    // A trigger while it is still gone says the same; once it is back the panel reads again,
+    // and the Reset Error marked before the loss never goes out.
+    rig.panel->updateTab(0);
+    ASSERT_EQ(rig.fakes.prompts.messages().size(), 2);
+    EXPECT_EQ(rig.fakes.prompts.lastMessage().text, lost);
+    rig.line().failNextOpens(OpenResult::Opened, 0);
+    rig.line().clearWritten();
+    rig.panel->updateTab(0);
+    const QStringList sent = rig.answerUntilResting();
+    ASSERT_FALSE(sent.isEmpty());
+    for (const QString& frame : sent) {
+        EXPECT_FALSE(frame.startsWith(QStringLiteral("8"))) << frame.toStdString();
+    }
+    EXPECT_EQ(rig.fakes.prompts.messages().size(), 2);
+}
+
+TEST(ControlPanelTest, APortLostWhileTheTimeOutBoxIsOpenGivesOneBoxOfItsOwnAndNothingMore)
+{
+    PanelRig rig;
+    rig.panel->setContinuousUpdate(true);
+    ASSERT_TRUE(rig.panel->waiting());
+    rig.fakes.prompts.whileNextMessageOpen([&rig] {
+        rig.line().close();
+        rig.line().failNextOpens(OpenResult::Failed, ErrInvalidPortNumber);
+        rig.line().raiseLineError(LineError::DeviceLost);
+    });
+    rig.line().clearWritten();
+    ASSERT_TRUE(rig.timer().fire());
+    const QList<ShownBox> boxes = rig.fakes.prompts.messages();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("No communication with slave"));
+    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Communication port 4 is no longer available.")));
+    EXPECT_FALSE(rig.panel->waiting());
+    EXPECT_FALSE(rig.timer().isActive());
+    EXPECT_TRUE(rig.line().written().isEmpty());
+}
+
 TEST(ControlPanelTest, ResetErrorWithoutAConfirmationWordSendsNothing)
 {
     for (const char* word : {"", "12", "12345", "XY12"}) {

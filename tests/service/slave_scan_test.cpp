@@ -333,10 +333,10 @@ TEST_F(SlaveScanTest, APortThatDoesNotOpenIsReportedOnceAndTriedAgainAtTheInterv
     line().failNextOpens(OpenResult::Opened, 0);
     timer().fire();
     EXPECT_EQ(asked(), std::make_pair('4', QByteArray("003D")));
-    line().failNextOpens(OpenResult::Failed, ErrInvalidPortNumber);
+    line().failNextOpens(OpenResult::Failed, ErrPermissionDenied);
     timer().fire();
     ASSERT_EQ(fakes.prompts.messages().size(), 2);
-    EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("Error : 8002 Invalid port number"));
+    EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("Error : 70 Permission denied"));
     EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Error Occured"));
     EXPECT_EQ(fakes.prompts.lastMessage().icon, MsgIcon::Critical);
     EXPECT_EQ(fakes.prompts.beeps(), 1);

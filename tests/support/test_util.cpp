@@ -36,3 +36,18 @@ QString writeLines(const QTemporaryDir& dir, const QString& name, const QStringL
     }
     return path;
 }
+
+bool writeHugeLine(const QString& path, const QByteArray& start, int megabytes, char filler)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(start) != start.size()) {
+        return false;
+    }
+    const QByteArray chunk(1024 * 1024, filler);
+    for (int i = 0; i < megabytes; ++i) {
+        if (file.write(chunk) != chunk.size()) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -115,6 +115,44 @@ TEST_F(FrmEepromTest, MakesTheGoldenListingAndImageBesideTheSource)
     EXPECT_EQ(box.icon, MsgIcon::Information);
 }
 
+TEST_F(FrmEepromTest, SourcesWithEachKindOfLineEndMakeTheSameOutputsAndChecksum)
+{
+    const QByteArray golden = fileBytes(fixturePath(QStringLiteral("eeprom_two_blocks.def")));
+    ASSERT_TRUE(golden.contains("\r\n"));
+    chooseGolden();
+    click("cmd_CalcFileChecksum");
+    const QString checksum = control<QLineEdit>("txt_FileChecksum")->text();
+    QList<QByteArray> lines;
+    for (qsizetype start = 0; start < golden.size();) {
+        const qsizetype end = golden.indexOf("\r\n", start);
+        ASSERT_GE(end, 0);
+        lines.append(golden.mid(start, end - start));
+        start = end + 2;
+    }
+    // LF alone, CR alone (as old editors write) and all three mixed in one file (never a CR
+    // before an empty line that ends in LF: that reads as one CR LF).
+    const QList<QByteArray> ends[] = {{"\n"}, {"\r"}, {"\r", "\r\n", "\n"}};
+    for (const QList<QByteArray>& lineEnds : ends) {
+        SCOPED_TRACE(lineEnds.join('+').toStdString());
+        QByteArray bytes;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            bytes += lines[i] + lineEnds[i % lineEnds.size()];
+        }
+        const QString source = dir.filePath(QStringLiteral("old.def"));
+        ASSERT_EQ(writeWholeFile(source, bytes), 0);
+        fakes.prompts.clear();
+        choose(source);
+        click("cmd_VarnicFile");
+        EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("Varnic File is generated"));
+        EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("old.bin"))),
+            fileBytes(fixturePath(QStringLiteral("eeprom_two_blocks.bin"))));
+        EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("old.vrn"))),
+            fileBytes(fixturePath(QStringLiteral("eeprom_two_blocks.vrn"))));
+        click("cmd_CalcFileChecksum");
+        EXPECT_EQ(control<QLineEdit>("txt_FileChecksum")->text(), checksum);
+    }
+}
+
 TEST_F(FrmEepromTest, TheFormatBoxesChooseTheOutputs)
 {
     chooseGolden();
