@@ -18,7 +18,14 @@ DisplayRateTexts::DisplayRateTexts(const Clock& clock, Timer& timer, Show show, 
 
 void DisplayRateTexts::setText(int key, const QString& text)
 {
-    Entry& entry = m_entries[key];
+    if (key < 0) {
+        return;
+    }
+    if (static_cast<size_t>(key) >= m_entries.size()) {
+        m_entries.resize(static_cast<size_t>(key) + 1);
+    }
+    Entry& entry = m_entries[static_cast<size_t>(key)];
+    entry.set = true;
     entry.latest = text;
     if (!entry.kept) {
         if (entry.latest == entry.shown) {
@@ -31,16 +38,25 @@ void DisplayRateTexts::setText(int key, const QString& text)
     // A clock set back counts as an interval over.
     if (!m_shownBefore || now - m_lastShown >= kIntervalMs || now < m_lastShown) {
         showKept();
-    } else {
-        // Shown with the next text after the interval, or by the timer when none comes.
+    } else if (!m_timer.isActive()) {
+        // Shown with the first text after the interval, or by the timer when none comes.
         m_timer.start(kIntervalMs);
     }
 }
 
+const DisplayRateTexts::Entry* DisplayRateTexts::entry(int key) const
+{
+    if (key < 0 || static_cast<size_t>(key) >= m_entries.size()) {
+        return nullptr;
+    }
+    const Entry& found = m_entries[static_cast<size_t>(key)];
+    return found.set ? &found : nullptr;
+}
+
 QString DisplayRateTexts::text(int key) const
 {
-    const auto it = m_entries.find(key);
-    return it != m_entries.end() ? it->second.latest : QString();
+    const Entry* found = entry(key);
+    return found != nullptr ? found->latest : QString();
 }
 
 void DisplayRateTexts::flush()
@@ -50,14 +66,14 @@ void DisplayRateTexts::flush()
 
 void DisplayRateTexts::forget(int key)
 {
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end()) {
+    if (entry(key) == nullptr) {
         return;
     }
-    if (it->second.kept) {
+    Entry& found = m_entries[static_cast<size_t>(key)];
+    if (found.kept) {
         std::erase(m_kept, key);
     }
-    m_entries.erase(it);
+    found = Entry();
 }
 
 void DisplayRateTexts::showKept()
@@ -71,11 +87,11 @@ void DisplayRateTexts::showKept()
     // Taken first: a show may set texts again.
     const std::vector<int> keys = std::exchange(m_kept, {});
     for (const int key : keys) {
-        Entry& entry = m_entries[key];
-        entry.kept = false;
-        if (entry.shown != entry.latest) {
-            entry.shown = entry.latest;
-            m_show(key, entry.shown);
+        Entry& kept = m_entries[static_cast<size_t>(key)];
+        kept.kept = false;
+        if (kept.shown != kept.latest) {
+            kept.shown = kept.latest;
+            m_show(key, kept.shown);
         }
     }
 }

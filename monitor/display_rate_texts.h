@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <vector>
 
 class Clock;
@@ -27,28 +26,32 @@ public:
 
     DisplayRateTexts(const Clock& clock, Timer& timer, Show show, QObject* parent = nullptr);
 
+    // Keys are 0 or more; the window gives each box and panel one.
     void setText(int key, const QString& text);
     // The last text set for the key; empty when none was.
     QString text(int key) const;
-    bool has(int key) const { return m_entries.find(key) != m_entries.end(); }
+    bool has(int key) const { return entry(key) != nullptr; }
     // Shows every kept text now (communication started or stopped: that is shown at once).
     void flush();
     // Forgets a key and any text kept for it (its box was made anew or is gone).
     void forget(int key);
 
 private:
-    void showKept();
-
     struct Entry
     {
         QString latest;
         QString shown;
+        bool set = false;
         bool kept = false; // in m_kept
     };
+
+    const Entry* entry(int key) const;
+    void showKept();
+
     const Clock& m_clock;
     Timer& m_timer;
     Show m_show;
-    std::map<int, Entry> m_entries;
+    std::vector<Entry> m_entries; // by key
     std::vector<int> m_kept; // keys whose latest text is not shown yet
     bool m_shownBefore = false;
     qint64 m_lastShown = 0; // the clock's milliseconds at the last showing

@@ -67,9 +67,10 @@ constexpr int kLocationPanel = 5;
 constexpr int kConnectionPanel = 6;
 
 // The display's key of a status-bar panel; a value box's key is its index.
+constexpr int kFirstPanelKey = kLocationTableSize;
 constexpr int panelKey(int panel)
 {
-    return -panel;
+    return kFirstPanelKey + panel;
 }
 const std::array<const char*, kPanelCount> kPanelToolTips{"Communication Parameters", "Number of locations on screen.",
     "Activated Protocol", "Communication Status", "Location which is read", "Remote Connection"};
@@ -1197,8 +1198,8 @@ QString frm_Main::panelText(int panel) const
 
 void frm_Main::showText(int key, const QString& text)
 {
-    if (key < 0) {
-        m_panels[static_cast<size_t>(-key - 1)]->setText(text);
+    if (key >= kFirstPanelKey) {
+        m_panels[static_cast<size_t>(key - kFirstPanelKey - 1)]->setText(text);
         return;
     }
     // A box whose text stays is left alone: setting it again would lay its text out and

@@ -472,7 +472,7 @@ private:
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
     LocationPanel* m_locationPanel = nullptr; // panel 5 and its label
     // What changes with the exchanges is shown at display rate: the value boxes (keys 0 to
-    // 512, the box's index) and panels 5 and 6 (keys -5 and -6).
+    // 512, the box's index) and panels 5 and 6 (keys from 513 on).
     std::unique_ptr<DisplayRateTexts> m_display;
     QHash<QString, QAction*> m_menus; // menu entries and menus by name
     // A left press on a control that may turn into a drag once the mouse moves far enough.

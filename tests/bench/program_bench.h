@@ -63,6 +63,29 @@ public:
     long values = 0;
 };
 
+// Runs the benchmark's windows on the platform that QT_QPA_PLATFORM names, offscreen when it is
+// not set. Called before the QApplication is made.
+inline void offscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+// Places location `i` (from 1) of a screen: `rowsPerColumn` a column, column after column, to
+// the right of the project window.
+inline void placeInColumns(ScreenLocation& loc, int i, int rowsPerColumn)
+{
+    const int rowIndex = (i - 1) % rowsPerColumn;
+    const int columnIndex = (i - 1) / rowsPerColumn; // whole columns
+    const float row = static_cast<float>(rowIndex) * 390.0f + 900.0f;
+    const float col = static_cast<float>(columnIndex) * 2895.0f + 2880.0f;
+    loc.nameTop = row;
+    loc.nameLeft = col;
+    loc.valueTop = row;
+    loc.valueLeft = col + 1695;
+}
+
 // `count` Modbus locations of slave 1, holding registers 0 to count - 1 read one at a time, in
 // columns of 25 to the right of the project window.
 inline ScreenFileContent modbusScreen(int count)
@@ -82,14 +105,7 @@ inline ScreenFileContent modbusScreen(int count)
         r.SelectByte = 2;
         r.Alias = QStringLiteral("Register %1").arg(i - 1);
         loc.tag = ScreenFile::recordTag(r, kProtocolModbus);
-        const int rowIndex = (i - 1) % kRowsPerColumn;
-        const int columnIndex = (i - 1) / kRowsPerColumn; // whole columns
-        const float row = static_cast<float>(rowIndex) * 390.0f + 900.0f;
-        const float col = static_cast<float>(columnIndex) * 2895.0f + 2880.0f;
-        loc.nameTop = row;
-        loc.nameLeft = col;
-        loc.valueTop = row;
-        loc.valueLeft = col + 1695;
+        placeInColumns(loc, i, kRowsPerColumn);
         content.locations.push_back(loc);
     }
     return content;

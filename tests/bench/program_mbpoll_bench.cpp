@@ -7,7 +7,9 @@
 // output line-buffered as on a terminal. The program's CPU is this process's (every thread);
 // mbpoll's is its own, from the kernel's scheduler statistics. Warm-ups are not measured.
 // Run on an X server: QT_QPA_PLATFORM=xcb xvfb-run -a program_mbpoll_bench [seconds] [rounds]
-// (each turn lasts the given seconds, 5 by default; 3 rounds of one turn each by default).
+// (each turn lasts the given seconds, 4 by default; 6 rounds of one turn each by default). It
+// prints the ratio of the totals and the median of the rounds' ratios: on a busy machine the
+// cost of a wake-up changes from minute to minute, and a round compares two turns close in time.
 
 #include "monitor/main_toolbar.h"
 #include "protocol/poll_engine.h"
@@ -21,7 +23,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,11 @@ struct Cost
     double cpu = 0; // seconds
     long exchanges = 0;
     double perExchangeUs() const { return exchanges > 0 ? 1e6 * cpu / static_cast<double>(exchanges) : 0.0; }
+    void add(const Cost& other)
+    {
+        cpu += other.cpu;
+        exchanges += other.exchanges;
+    }
 };
 
 void runFor(int ms)
@@ -124,13 +133,11 @@ bool mbpollTurn(const QString& port, int seconds, Cost& cost)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int seconds = args.size() > 1 ? std::max(1, args[1].toInt()) : 5;
-    const int rounds = args.size() > 2 ? std::max(1, args[2].toInt()) : 3;
+    const int seconds = args.size() > 1 ? std::max(1, args[1].toInt()) : 4;
+    const int rounds = args.size() > 2 ? std::max(1, args[2].toInt()) : 6;
     if (QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty()) {
         std::fprintf(stderr, "program_mbpoll_bench: mbpoll is missing (apt-get install mbpoll)\n");
         return 1;
@@ -160,26 +167,34 @@ int main(int argc, char* argv[])
 
         Cost program;
         Cost cli;
+        std::vector<double> roundRatios;
         for (int round = 0; round < rounds; ++round) {
             // In turns, each going first every other round, so a drift of the machine's load
             // falls on both alike.
             const bool programFirst = round % 2 == 0;
+            Cost programRound;
+            Cost cliRound;
             for (int turn = 0; turn < 2; ++turn) {
-                const bool ok = (turn == 0) == programFirst ? programTurn(rig, seconds, program)
-                                                            : mbpollTurn(slave.programPort(), seconds, cli);
+                const bool ok = (turn == 0) == programFirst ? programTurn(rig, seconds, programRound)
+                                                            : mbpollTurn(slave.programPort(), seconds, cliRound);
                 if (!ok) {
                     return 1;
                 }
             }
+            program.add(programRound);
+            cli.add(cliRound);
+            roundRatios.push_back(programRound.perExchangeUs() / cliRound.perExchangeUs());
         }
+        std::sort(roundRatios.begin(), roundRatios.end());
         std::printf("values %s, %d rounds of %d s each:\n", changing ? "changing on every request" : "unchanging",
             rounds, seconds);
         std::printf("  program: %ld exchanges, %.3f s CPU, %.1f us per exchange\n", program.exchanges, program.cpu,
             program.perExchangeUs());
         std::printf("  mbpoll:  %ld exchanges, %.3f s CPU, %.1f us per exchange\n", cli.exchanges, cli.cpu,
             cli.perExchangeUs());
-        std::printf("  ratio program / mbpoll: %.2f\n",
-            cli.perExchangeUs() > 0 ? program.perExchangeUs() / cli.perExchangeUs() : 0.0);
+        std::printf("  ratio program / mbpoll: %.2f (rounds: median %.2f, %.2f to %.2f)\n",
+            program.perExchangeUs() / cli.perExchangeUs(), roundRatios[roundRatios.size() / 2], roundRatios.front(),
+            roundRatios.back());
         std::fflush(stdout);
     }
     std::printf("platform %s, %d Modbus locations, %d baud; load average at the end: %s\n",

@@ -30,9 +30,7 @@ constexpr int kWarmUpMs = 2000;
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const int seconds = args.size() > 1 ? std::max(1, args[1].toInt()) : 20;
