@@ -8,7 +8,10 @@ QtTimer::QtTimer(QObject* parent)
 
 QtTimer::~QtTimer()
 {
-    stop();
+    // Not the virtual stop(): no override can run once destruction has begun.
+    if (m_id != 0) {
+        killTimer(m_id);
+    }
 }
 
 void QtTimer::start(int milliseconds)
