@@ -52,7 +52,8 @@ struct Application::OwnServices
     std::unique_ptr<QtTimer> commTimer;
     std::unique_ptr<QtTimer> noResponse;
     std::unique_ptr<QtTimer> msgTimeout;
-    std::unique_ptr<QtTimer> replyGap;
+    std::unique_ptr<QtTimer> replyWait;
+    std::unique_ptr<QtTimer> displayRate;
     std::unique_ptr<Options> options;
     std::unique_ptr<LocationTable> table;
     std::unique_ptr<CsvSpreadsheetLink> spreadsheet;
@@ -75,7 +76,8 @@ Application::Application(const Services& services)
     , m_commTimer(given(services.commTimer, m_own->commTimer))
     , m_noResponse(given(services.noResponse, m_own->noResponse))
     , m_msgTimeout(given(services.msgTimeout, m_own->msgTimeout))
-    , m_replyGap(given(services.replyGap, m_own->replyGap))
+    , m_replyWait(given(services.replyWait, m_own->replyWait))
+    , m_displayRate(given(services.displayRate, m_own->displayRate))
     , m_options(given(services.options, m_own->options))
     , m_table(given(services.table, m_own->table))
     , m_log(services.log != nullptr ? *services.log : makeLog())
@@ -84,7 +86,7 @@ Application::Application(const Services& services)
     , m_random(given(services.random, m_own->random, m_clock))
 {
     const frm_Main::Services windowServices{m_settings, m_prompts, m_fileDialogs, m_clock, m_launcher, m_printing,
-        m_comm, m_commTimer, m_noResponse, m_msgTimeout, m_options, m_log, m_table, m_dialogs};
+        m_comm, m_commTimer, m_noResponse, m_msgTimeout, m_options, m_log, m_table, m_dialogs, m_displayRate};
     m_window = services.makeWindow ? services.makeWindow(windowServices) : std::make_unique<frm_Main>(windowServices);
     frm_Main& window = *m_window;
     // The real boxes and dialogs open over the main window.
@@ -101,7 +103,7 @@ Application::Application(const Services& services)
     const frm_Main::Views views = window.views();
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{
         m_comm, m_commTimer, m_noResponse, m_msgTimeout, m_table, m_options, views.monitor, m_prompts, m_clock, m_log});
-    m_drivers = std::make_unique<ProtocolDrivers>(*m_engine, m_settings, m_replyGap);
+    m_drivers = std::make_unique<ProtocolDrivers>(*m_engine, m_settings, m_replyWait);
     m_symbols = std::make_unique<SymbolTables>(views.symbols);
     m_idFile = std::make_unique<IdDescriptionFile>(views.ids);
     m_optionsApply = std::make_unique<OptionsApply>(

@@ -54,7 +54,8 @@ public:
         Timer* commTimer = nullptr;
         Timer* noResponse = nullptr;
         Timer* msgTimeout = nullptr;
-        Timer* replyGap = nullptr; // the Modbus driver's end-of-reply timer
+        Timer* replyWait = nullptr; // the Modbus driver's reply wait
+        Timer* displayRate = nullptr; // shows the main window's last texts when polling pauses
         CommLog* log = nullptr;
         Options* options = nullptr;
         LocationTable* table = nullptr;
@@ -101,7 +102,8 @@ private:
     Timer& m_commTimer;
     Timer& m_noResponse;
     Timer& m_msgTimeout;
-    Timer& m_replyGap;
+    Timer& m_replyWait;
+    Timer& m_displayRate;
     Options& m_options;
     LocationTable& m_table;
     CommLog& m_log;

@@ -24,6 +24,7 @@ GraphPoller::GraphPoller(ToolServices& services, Graphic& store, GraphPollerView
     , m_line(services.makeLine())
     , m_CommWatch(services.makeTimer())
     , m_exchange(std::make_unique<OrlexExchange>(*m_line, *m_CommWatch))
+    , m_sampleClock(services.clock)
 {
     m_CommWatch->setInterval(kWatchdogMs);
     connect(m_exchange.get(), &OrlexExchange::replied, this,
@@ -166,7 +167,7 @@ void GraphPoller::Comm_OnComm(const std::optional<OrlexFrame>& reply)
         // reply's class and slave are not compared.
         if (channel >= 0 && channel <= Graphic::kChannelBound &&
             reply->dataId == static_cast<uint16_t>(m_store.GraphAttributes[static_cast<size_t>(channel)].ID & 0xFFFF)) {
-            m_store.AddSample(reply->data(), graphNow(m_services.clock), channel);
+            m_store.AddSample(reply->data(), m_sampleClock.now(), channel);
         }
     }
     // Any reply, good or not, is followed at once by the next request.

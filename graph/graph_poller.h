@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/graph_time.h"
 #include "protocol/orlex_frame.h"
 #include "protocol/port_loss.h"
 
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<Timer> m_CommWatch;
     std::unique_ptr<OrlexExchange> m_exchange;
     PortWatch m_portWatch;
+    GraphClock m_sampleClock; // the time of each sample, without reading the zone each time
 
     bool m_orlexCommunication = false;
     int m_pollIndex = -1;

@@ -51,3 +51,15 @@ GraphTime graphNow(const Clock& clock)
 {
     return toGraphTime(clock.now());
 }
+
+GraphTime GraphClock::now()
+{
+    const qint64 ms = m_clock.msecsSinceEpoch();
+    const qint64 minute = floorDiv(ms, 60000);
+    if (!m_haveOffset || minute != m_offsetMinute) {
+        m_offset = m_clock.offsetFromUtc(ms);
+        m_offsetMinute = minute;
+        m_haveOffset = true;
+    }
+    return floorDiv(ms, 1000) + m_offset;
+}

@@ -33,3 +33,23 @@ QDate graphDate(GraphTime t);
 GraphTime graphMidnight(const QDate& date);
 // The clock's current date and time in whole seconds.
 GraphTime graphNow(const Clock& clock);
+
+// graphNow for a caller that reads the time for every reply (the graph poller): it reads the
+// clock's zone-free instant each time, and the zone's offset from UTC only at the first reading
+// of each minute, as asking for the zone re-reads the zone file. A clock that is set is followed
+// at once; a new offset (daylight saving, another zone) from the next minute on, which is at
+// once for a change of daylight saving, as that comes on the minute. Owned by its caller.
+class GraphClock
+{
+public:
+    explicit GraphClock(const Clock& clock)
+        : m_clock(clock)
+    {}
+    GraphTime now();
+
+private:
+    const Clock& m_clock;
+    bool m_haveOffset = false;
+    qint64 m_offsetMinute = 0; // the minute since 1970 (UTC) in which the offset was read
+    int m_offset = 0;
+};

@@ -12,6 +12,7 @@
 #include "model/setting_keys.h"
 #include "model/stored_options.h"
 #include "model/twips.h"
+#include "monitor/display_rate_texts.h"
 #include "monitor/frm_main_project_link.h"
 #include "monitor/location_dialog_link.h"
 #include "monitor/location_panel.h"
@@ -63,8 +64,14 @@ constexpr int kTreeWidth = 2415;
 
 constexpr int kPanelCount = 6;
 constexpr int kLocationPanel = 5;
-// The location panel changes with every request; it is shown ten times a second at most.
-constexpr int kLocationPanelRepaintMs = 100;
+constexpr int kConnectionPanel = 6;
+
+// The display's key of a status-bar panel; a value box's key is its index.
+constexpr int kFirstPanelKey = kLocationTableSize;
+constexpr int panelKey(int panel)
+{
+    return kFirstPanelKey + panel;
+}
 const std::array<const char*, kPanelCount> kPanelToolTips{"Communication Parameters", "Number of locations on screen.",
     "Activated Protocol", "Communication Status", "Location which is read", "Remote Connection"};
 
@@ -235,6 +242,8 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , m_dialogs(services.dialogs)
     , m_projectLink(std::make_unique<ProjectLink>(*this))
     , m_optionsLink(std::make_unique<OptionsLink>(*this))
+    , m_display(std::make_unique<DisplayRateTexts>(
+          services.clock, services.tmr_DisplayRate, [this](int key, const QString& text) { showText(key, text); }))
 {
     setObjectName(QStringLiteral("frm_Main"));
     createScreen();
@@ -338,7 +347,7 @@ void frm_Main::createStatusBar()
         QLabel* panel = nullptr;
         if (i == kLocationPanel) {
             // Panel 5 names the location of every request: it takes the room the others leave.
-            m_locationPanel = new LocationPanel(name, kLocationPanelRepaintMs, StatusBar1);
+            m_locationPanel = new LocationPanel(name, StatusBar1);
             StatusBar1->addWidget(m_locationPanel, 1);
             panel = m_locationPanel->label();
         } else {
@@ -826,6 +835,8 @@ void frm_Main::syncLocation(int index)
     });
     QLineEdit* value = ensureElement(RAM_LOC_VAL, index, [&] {
         auto* box = makeControl<QLineEdit>(m_screen, indexedName(QStringLiteral("RAM_LOC_VAL"), index));
+        // A new box starts with the screen's text, not with a reading kept for an old one.
+        m_display->forget(index);
         box->setText(boxes.value.text);
         box->setAcceptDrops(false);
         watch(box, ScreenLayout::ControlRef{ScreenLayout::ControlKind::ValueBox, index});
@@ -1168,8 +1179,10 @@ bool frm_Main::writeExitSettings()
 
 void frm_Main::setPanelText(int panel, const QString& text)
 {
-    if (panel == kLocationPanel) {
-        m_locationPanel->setText(text);
+    if (panel == kLocationPanel || panel == kConnectionPanel) {
+        // The location of every request and the exception code of a reply: fifty texts a second
+        // are more than anyone reads, and each costs a repaint.
+        m_display->setText(panelKey(panel), text);
     } else if (panel >= 1 && panel <= kPanelCount) {
         m_panels[static_cast<size_t>(panel - 1)]->setText(text);
     }
@@ -1177,10 +1190,24 @@ void frm_Main::setPanelText(int panel, const QString& text)
 
 QString frm_Main::panelText(int panel) const
 {
-    if (panel == kLocationPanel) {
-        return m_locationPanel->text();
+    if (panel == kLocationPanel || panel == kConnectionPanel) {
+        return m_display->text(panelKey(panel));
     }
     return panel >= 1 && panel <= kPanelCount ? m_panels[static_cast<size_t>(panel - 1)]->text() : QString();
+}
+
+void frm_Main::showText(int key, const QString& text)
+{
+    if (key >= kFirstPanelKey) {
+        m_panels[static_cast<size_t>(key - kFirstPanelKey - 1)]->setText(text);
+        return;
+    }
+    // A box whose text stays is left alone: setting it again would lay its text out and
+    // repaint it, and lose a selection the user made.
+    QLineEdit* box = element(RAM_LOC_VAL, key);
+    if (box != nullptr && box->text() != text) {
+        box->setText(text);
+    }
 }
 
 bool frm_Main::isNameVisible(int index) const
@@ -1199,21 +1226,24 @@ QString frm_Main::nameText(int index) const
 
 QString frm_Main::valueText(int index) const
 {
+    // The last reading, also while the box still shows the one before.
+    if (m_display->has(index)) {
+        return m_display->text(index);
+    }
     const QLineEdit* box = element(RAM_LOC_VAL, index);
     return box != nullptr ? box->text() : QString();
 }
 
 void frm_Main::setValueText(int index, const QString& text)
 {
-    // A box whose text stays is left alone: setting it again would lay its text out and
-    // repaint it on every reply.
-    QLineEdit* box = element(RAM_LOC_VAL, index);
-    if (box != nullptr && box->text() != text) {
-        box->setText(text);
+    if (element(RAM_LOC_VAL, index) != nullptr) {
+        m_display->setText(index, text);
     }
 }
 
 void frm_Main::communicationChanged(bool running)
 {
+    // Starting and stopping are shown at once, with the boxes and panels as they are now.
+    m_display->flush();
     applyMenuStates(running ? MenuMoment::CommunicationStarted : MenuMoment::CommunicationStopped);
 }

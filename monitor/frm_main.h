@@ -32,6 +32,7 @@ class QTreeWidget;
 
 class Clock;
 class LocationDialogLink;
+class DisplayRateTexts;
 class LocationPanel;
 class frm_Settings;
 class CommLog;
@@ -85,6 +86,8 @@ public:
         CommLog& log;
         LocationTable& table;
         MainDialogs& dialogs;
+        // Shows the last value-box and panel texts once polling pauses (DisplayRateTexts).
+        Timer& tmr_DisplayRate;
     };
 
     // The window as the models see it: the views they are built on.
@@ -394,6 +397,8 @@ private:
     void createTemplates();
     void createToolbar();
     void createStatusBar();
+    // Puts a text of the display (DisplayRateTexts) on the screen: a value box or a panel.
+    void showText(int key, const QString& text);
     void createProjectWindow();
     void connectProjectWindow();
     void createProjectMenu();
@@ -466,6 +471,9 @@ private:
     QWidget* m_screen = nullptr;
     std::vector<QLabel*> m_panels; // status-bar panels 1 to 6 at indexes 0 to 5
     LocationPanel* m_locationPanel = nullptr; // panel 5 and its label
+    // What changes with the exchanges is shown at display rate: the value boxes (keys 0 to
+    // 512, the box's index) and panels 5 and 6 (keys from 513 on).
+    std::unique_ptr<DisplayRateTexts> m_display;
     QHash<QString, QAction*> m_menus; // menu entries and menus by name
     // A left press on a control that may turn into a drag once the mouse moves far enough.
     struct Press

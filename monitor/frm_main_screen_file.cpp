@@ -7,6 +7,7 @@
 #include "locations/symbol_tables.h"
 #include "model/options.h"
 #include "monitor/address_recheck.h"
+#include "monitor/display_rate_texts.h"
 #include "monitor/frm_main.h"
 #include "monitor/recent_files.h"
 #include "monitor/screen_file.h"
@@ -126,6 +127,10 @@ void frm_Main::buildTextLabel(const ScreenLabel& source)
 
 void frm_Main::UnloadObjects()
 {
+    // Readings kept for the boxes go with them.
+    for (size_t i = 1; i < RAM_LOC_VAL.size(); ++i) {
+        m_display->forget(static_cast<int>(i));
+    }
     removeAllButTemplate(RAM_LOC_TEXT);
     removeAllButTemplate(RAM_LOC_VAL);
     removeAllButTemplate(RAM_LOC_CHECK);

@@ -1,15 +1,16 @@
 #include "platform/clock.h"
 
-#include <QThread>
-
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
 }
 
-void SystemClock::sleep(int milliseconds)
+qint64 SystemClock::msecsSinceEpoch() const
 {
-    if (milliseconds > 0) {
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-    }
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+int SystemClock::offsetFromUtc(qint64 msecsSinceEpoch) const
+{
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::LocalTime).offsetFromUtc();
 }

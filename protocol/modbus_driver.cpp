@@ -168,13 +168,13 @@ std::optional<int> registerWord(const QString& text, bool hexadecimal)
 
 } // namespace
 
-ModbusDriver::ModbusDriver(PollEngine& engine, Timer& tmr_ReplyGap, QObject* parent)
+ModbusDriver::ModbusDriver(PollEngine& engine, Timer& tmr_ReplyWait, QObject* parent)
     : QObject(parent)
     , m_engine(engine)
-    , tmr_ReplyGap(tmr_ReplyGap)
+    , tmr_ReplyWait(tmr_ReplyWait)
 {
-    tmr_ReplyGap.stop();
-    connect(&tmr_ReplyGap, &Timer::timeout, this, &ModbusDriver::tmr_ReplyGap_Timer);
+    tmr_ReplyWait.stop();
+    connect(&tmr_ReplyWait, &Timer::timeout, this, &ModbusDriver::tmr_ReplyWait_Timer);
 }
 
 QByteArray ModbusDriver::Crc(const QByteArray& DialString, int limite)
@@ -192,9 +192,15 @@ QByteArray ModbusDriver::Calc_Crc_Modbus2(const QByteArray& MyStr)
     return Crc(MyStr, 0);
 }
 
+int ModbusDriver::replyWait(int baudIndex)
+{
+    static const int waits[] = {80, 40, 20, 10, 5};
+    return baudIndex >= 0 && baudIndex < 5 ? waits[baudIndex] : 1;
+}
+
 int ModbusDriver::replyGap(int baudIndex)
 {
-    return std::max(PollEngine::modbusReplyWait(baudIndex), kMinimumReplyGap);
+    return std::max(replyWait(baudIndex), kMinimumReplyGap);
 }
 
 bool ModbusDriver::CheckMessage(const QByteArray& rMsg) const
@@ -293,6 +299,32 @@ void ModbusDriver::Modbus_Protocol()
     e.tmr_MsgTimeout().setInterval(e.options().sld_MsgTimeout * 1000);
 }
 
+void ModbusDriver::reply()
+{
+    switch (m_phase) {
+    case ReplyPhase::Waiting:
+        // The bytes stay in the input: the handler takes all that has come when the wait is over.
+        return;
+    case ReplyPhase::Collecting:
+        ModbusSlaveResponse();
+        return;
+    case ReplyPhase::None:
+        break;
+    }
+    if (!m_awaiting) {
+        // Nothing was asked: the input must not be taken for the next reply.
+        m_engine.Comm().readAll();
+        return;
+    }
+    // The reply has begun. Its wait is a timer, so the window goes on serving its events; the
+    // time-out timers stop now, as the reply came in time and only the wait decides when it is
+    // read.
+    m_engine.tmr_noresponse().setEnabled(false);
+    m_engine.tmr_MsgTimeout().setEnabled(false);
+    m_phase = ReplyPhase::Waiting;
+    tmr_ReplyWait.start(replyWait(m_engine.options().opt_Baudrate));
+}
+
 void ModbusDriver::ModbusSlaveResponse()
 {
     SerialLine& comm = m_engine.Comm();
@@ -308,23 +340,47 @@ void ModbusDriver::ModbusSlaveResponse()
     if (m_reply.size() < expected) {
         // The wait was too short for this reply: take the rest when it has come, or when
         // the line falls silent.
-        m_collecting = true;
+        m_phase = ReplyPhase::Collecting;
         m_seenAtGap = 0;
         comm.setReceiveThreshold(expected - static_cast<int>(m_reply.size()));
-        tmr_ReplyGap.start(replyGap(m_engine.options().opt_Baudrate));
+        tmr_ReplyWait.start(replyGap(m_engine.options().opt_Baudrate));
         return;
     }
     const QByteArray reply = m_reply;
-    stopCollecting();
+    endReplyWait();
     handleReply(reply);
 }
 
-void ModbusDriver::tmr_ReplyGap_Timer()
+void ModbusDriver::tmr_ReplyWait_Timer()
 {
-    if (!m_collecting) {
-        tmr_ReplyGap.stop();
+    switch (m_phase) {
+    case ReplyPhase::Waiting:
+        m_engine.handleReply([this] { replyWaitOver(); });
+        return;
+    case ReplyPhase::Collecting:
+        m_engine.handleReply([this] { replyGapOver(); });
+        return;
+    case ReplyPhase::None:
+        tmr_ReplyWait.stop();
         return;
     }
+}
+
+void ModbusDriver::replyWaitOver()
+{
+    tmr_ReplyWait.stop();
+    m_phase = ReplyPhase::None;
+    // Communication stopped, or the closing window closed the port, during the wait: no
+    // exchange is left to end, and nothing is read.
+    if (!m_engine.CommActive || !m_engine.Comm().isOpen()) {
+        resetExchange();
+        return;
+    }
+    ModbusSlaveResponse();
+}
+
+void ModbusDriver::replyGapOver()
+{
     SerialLine& comm = m_engine.Comm();
     const int available = comm.bytesAvailable();
     if (available > m_seenAtGap) {
@@ -333,7 +389,7 @@ void ModbusDriver::tmr_ReplyGap_Timer()
     }
     // The line fell silent before the reply was whole: judge what came.
     const QByteArray reply = m_reply + comm.readAll();
-    stopCollecting();
+    endReplyWait();
     if (!m_engine.CommActive) {
         m_awaiting = false;
         return;
@@ -532,8 +588,8 @@ void ModbusDriver::send(const QByteArray& frame)
 {
     SerialLine& comm = m_engine.Comm();
     // Whatever is in the input now is left over from an earlier exchange and must not be
-    // taken as the start of this reply.
-    stopCollecting();
+    // taken as the start of this reply; a wait still running for it ends unread.
+    endReplyWait();
     comm.flushInput();
     if (comm.isOpen()) {
         comm.write(frame);
@@ -553,15 +609,15 @@ void ModbusDriver::refuseWrite(const QString& text)
 
 void ModbusDriver::resetExchange()
 {
-    stopCollecting();
+    endReplyWait();
     m_awaiting = false;
     m_readBack = false;
 }
 
-void ModbusDriver::stopCollecting()
+void ModbusDriver::endReplyWait()
 {
-    m_collecting = false;
+    m_phase = ReplyPhase::None;
     m_seenAtGap = 0;
     m_reply.clear();
-    tmr_ReplyGap.stop();
+    tmr_ReplyWait.stop();
 }

@@ -3,7 +3,6 @@
 #include "model/location_table.h"
 #include "model/monitor_view.h"
 #include "model/options.h"
-#include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/prompts.h"
 #include "platform/timer.h"
@@ -57,12 +56,6 @@ ProtocolDriver* PollEngine::driverFor(int protocol) const
 ProtocolDriver* PollEngine::currentDriver() const
 {
     return driverFor(m_s.options.opt_Protocol);
-}
-
-int PollEngine::modbusReplyWait(int baudIndex)
-{
-    static const int waits[] = {80, 40, 20, 10, 5};
-    return baudIndex >= 0 && baudIndex < 5 ? waits[baudIndex] : 1;
 }
 
 void PollEngine::Start()
@@ -191,21 +184,22 @@ void PollEngine::Comm_OnComm_Receive()
     m_inReply = true;
     do {
         m_receivePending = false;
-        if (m_s.options.opt_Protocol != kProtocolVarnic && m_s.options.opt_Protocol != kProtocolOrlex &&
-            !driver->collectingReply()) {
-            // Let the rest of the Modbus reply arrive before it is read.
-            m_s.clock.sleep(modbusReplyWait(m_s.options.opt_Baudrate));
-        }
-        try {
-            driver->reply();
-        } catch (const std::exception& e) {
-            // A reply that cannot be handled ends its exchange so polling goes on.
-            qCWarning(lcProtocol) << "reply failed:" << e.what();
-            endExchange();
-        }
+        // The Modbus driver only starts its reply wait here; its timer runs the handler.
+        handleReply([driver] { driver->reply(); });
     } while (m_receivePending && m_s.Comm.receiveThreshold() > 0 &&
         m_s.Comm.bytesAvailable() >= m_s.Comm.receiveThreshold());
     m_inReply = false;
+}
+
+void PollEngine::handleReply(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        // A reply that cannot be handled ends its exchange so polling goes on.
+        qCWarning(lcProtocol) << "reply failed:" << e.what();
+        endExchange();
+    }
 }
 
 void PollEngine::Comm_OnComm_LineError(LineError error)

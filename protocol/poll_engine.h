@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -71,6 +72,9 @@ public:
 
     // Ends the exchange of the current reply: the next tick may send.
     void endExchange();
+    // Runs a driver's reply handling, from the receive event or from a timer of the driver's
+    // own (the Modbus reply wait): a reply that cannot be handled ends its exchange.
+    void handleReply(const std::function<void()>& handler);
     // The start of a request for location `index`: a location whose name box is hidden is
     // passed over (the next tick moves on), nothing is sent while communication is off, and
     // otherwise the status bar shows the location. True when the request may be sent.
@@ -94,9 +98,6 @@ public:
     Prompts& prompts() const { return m_s.prompts; }
     Clock& clock() const { return m_s.clock; }
     CommLog& log() const { return m_s.log; }
-
-    // The wait before a Modbus reply is read, by baud index 0 to 5.
-    static int modbusReplyWait(int baudIndex);
 
 private:
     enum class Failure

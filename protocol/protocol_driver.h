@@ -15,7 +15,8 @@ struct ModbusRegisterRows
 };
 
 // One protocol's part of the polling cycle: the request routine called by the poll tick, the
-// reply handler called by the receive event, and the writes that the value write asks for.
+// reply handler called by the receive event (a driver may defer the handling to a timer of its
+// own, as the Modbus driver's reply wait does), and the writes that the value write asks for.
 class ProtocolDriver
 {
 public:
@@ -32,7 +33,4 @@ public:
     virtual void writeRegisters(int16_t /*index*/, const ModbusRegisterRows& /*rows*/) {}
     // Called by the watchdog and by Start so the driver drops a half-finished exchange.
     virtual void resetExchange() {}
-    // True while part of a reply has come and the driver waits for the rest; the engine then
-    // hands the rest over without the Modbus wait, which was already spent on the first part.
-    virtual bool collectingReply() const { return false; }
 };

@@ -3,10 +3,10 @@
 #include "model/options.h"
 #include "protocol/poll_engine.h"
 
-ProtocolDrivers::ProtocolDrivers(PollEngine& engine, const SettingsStore& settings, Timer& modbusReplyGap)
+ProtocolDrivers::ProtocolDrivers(PollEngine& engine, const SettingsStore& settings, Timer& modbusReplyWait)
     : varnic(engine)
     , orlex(engine, settings)
-    , modbus(engine, modbusReplyGap)
+    , modbus(engine, modbusReplyWait)
 {
     engine.setDriver(kProtocolVarnic, &varnic);
     engine.setDriver(kProtocolOrlex, &orlex);

@@ -12,8 +12,8 @@ class Timer;
 // engine for its protocol. They use the engine: they go before it.
 struct ProtocolDrivers
 {
-    // `modbusReplyGap` times the Modbus driver's wait for the end of a reply.
-    ProtocolDrivers(PollEngine& engine, const SettingsStore& settings, Timer& modbusReplyGap);
+    // `modbusReplyWait` times the Modbus driver's wait before a reply is read, and for its end.
+    ProtocolDrivers(PollEngine& engine, const SettingsStore& settings, Timer& modbusReplyWait);
 
     VarnicDriver varnic;
     OrlexDriver orlex;

@@ -1,7 +1,9 @@
 // Polls 50 locations of a libmodbus slave over a socat pty pair for 10 seconds with the real
-// polling engine, serial line and timers, and prints the exchanges per second and the CPU
-// time used. Usage: modbus_poll_bench [seconds] [baud index 0-5] [group size]. With a group
-// size above 1 the 50 locations are read as groups of that many registers.
+// polling engine, serial line and timers, and prints the exchanges per second, the CPU time
+// used and how long events posted to the window thread wait while it polls (the median and
+// the worst delay): the wait before a Modbus reply is read must not hold the window up.
+// Usage: modbus_poll_bench [seconds] [baud index 0-5] [group size]. With a group size above 1
+// the 50 locations are read as groups of that many registers.
 
 #include "model/location_table.h"
 #include "model/options.h"
@@ -10,6 +12,7 @@
 #include "platform/qt_timer.h"
 #include "protocol/modbus_driver.h"
 #include "protocol/poll_engine.h"
+#include "tests/bench/event_latency.h"
 #include "tests/support/fake_comm_log.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/memory_settings_store.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr int kLocations = 50;
 constexpr int kCom = 12;
+constexpr int kIdleMs = 3000;
 
 double cpuSeconds()
 {
@@ -89,11 +93,20 @@ int main(int argc, char** argv)
         addModbusLocation(table, view, i, "&H03", address.toLatin1().constData(), std::min(group, kLocations - i + 1));
     }
 
+    // The probe on the idle event loop first: the delays that the machine's own scheduling adds.
+    bench::EventLatencyProbe idle;
+    idle.start();
+    QTimer::singleShot(kIdleMs, Qt::PreciseTimer, &app, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    idle.finish();
+
     engine.Start();
     if (!engine.CommActive) {
         std::fprintf(stderr, "modbus_poll_bench: the port did not open\n");
         return 1;
     }
+    bench::EventLatencyProbe latency;
+    latency.start();
     const double cpuStart = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -102,6 +115,7 @@ int main(int argc, char** argv)
     QCoreApplication::exec();
     const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
     const double cpu = cpuSeconds() - cpuStart;
+    latency.finish();
     engine.Stop();
 
     const int exchangesPerCycle = (kLocations + group - 1) / group;
@@ -111,6 +125,8 @@ int main(int argc, char** argv)
     std::printf("exchanges: %ld (%.1f per second), values: %ld (%.1f per second), cycles: %.1f per second\n", exchanges,
         static_cast<double>(exchanges) / elapsed, view.values, static_cast<double>(view.values) / elapsed,
         static_cast<double>(exchanges) / exchangesPerCycle / elapsed);
-    std::printf("CPU: %.2f s user+system, %.1f %% of one core\n", cpu, 100.0 * cpu / elapsed);
+    std::printf("CPU: %.2f s user+system, %.1f %% of one core (with the event probe)\n", cpu, 100.0 * cpu / elapsed);
+    idle.print("window thread event latency, idle");
+    latency.print("window thread event latency, polling");
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "monitor/screen_file.h"
 #include "platform/qt_settings_store.h"
+#include "tests/bench/program_bench.h"
 #include "tests/support/main_window_fakes.h"
 
 #include <QApplication>
@@ -36,15 +37,7 @@ ScreenFileContent bigScreen()
         loc.tag = ScreenFile::recordTag(loc.record, 2);
         loc.record.Alias = QStringLiteral("Location %1").arg(i);
         loc.record.ActualVariable = QStringLiteral("symbol_%1").arg(i);
-        // 32 locations a column, column after column.
-        const int rowIndex = (i - 1) % 32;
-        const int columnIndex = (i - 1) / 32;
-        const float row = static_cast<float>(rowIndex) * 390.0f + 900.0f;
-        const float col = static_cast<float>(columnIndex) * 2895.0f + 2880.0f;
-        loc.nameTop = row;
-        loc.nameLeft = col;
-        loc.valueTop = row;
-        loc.valueLeft = col + 1695;
+        bench::placeInColumns(loc, i, 32);
         content.locations.push_back(loc);
     }
     for (int j = 1; j <= 100; ++j) {
@@ -135,9 +128,7 @@ bool measure(const char* what, int rounds, const std::function<bool()>& step)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
     QTemporaryDir dir;

@@ -168,6 +168,33 @@ TEST_F(GraphPollerTest, AReadAcknowledgeIsStoredWithTheClocksSecond)
     EXPECT_EQ(store.LastMeasurementTime, graphNow(fakes.clock));
 }
 
+TEST_F(GraphPollerTest, SamplesFollowASetClockAndANewZoneWithoutReadingTheZoneForEveryReply)
+{
+    show(30);
+    poller->InitCom();
+    answer(0x0100);
+    answer(0x0000);
+    for (int second = 1; second <= 3; ++second) {
+        fakes.clock.advance(1000);
+        const int zoneReads = fakes.clock.zoneReads();
+        answer(0x0100 + second);
+        answer(0x0000);
+        EXPECT_EQ(fakes.clock.zoneReads(), zoneReads);
+        EXPECT_EQ(samples(30).newestTime(), toGraphTime(QDate(2017, 3, 3), QTime(14, 5, second)));
+    }
+
+    // The clock is set: the next sample has the new time.
+    fakes.clock.set(QDateTime(QDate(2017, 3, 3), QTime(9, 30, 0)));
+    answer(0x0200);
+    answer(0x0000);
+    EXPECT_EQ(samples(30).newestTime(), toGraphTime(QDate(2017, 3, 3), QTime(9, 30, 0)));
+    // Another zone: the samples of the next minute have its time.
+    fakes.clock.setZoneOffset(2 * 3600);
+    fakes.clock.advance(60000);
+    answer(0x0300);
+    EXPECT_EQ(samples(30).newestTime(), toGraphTime(QDate(2017, 3, 3), QTime(11, 31, 0)));
+}
+
 TEST_F(GraphPollerTest, BadRepliesStoreNothingAndTheNextRequestGoesAtOnce)
 {
     show(30);

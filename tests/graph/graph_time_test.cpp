@@ -42,3 +42,37 @@ TEST(GraphTimeTest, NowIsTheInjectedClocksSecond)
     clock.advance(300);
     EXPECT_EQ(graphNow(clock), toGraphTime(QDate(2017, 3, 3), QTime(14, 5, 1)));
 }
+
+TEST(GraphTimeTest, TheSampleClockFollowsASetClockAtOnceAndANewZoneFromTheNextMinute)
+{
+    FakeClock clock(QDateTime(QDate(2026, 6, 15), QTime(1, 59, 58, 500)));
+    GraphClock sampleClock(clock);
+    EXPECT_EQ(sampleClock.now(), toGraphTime(QDate(2026, 6, 15), QTime(1, 59, 58)));
+    // Replies within the minute read no zone.
+    const int reads = clock.zoneReads();
+    for (int reply = 1; reply <= 50; ++reply) {
+        clock.advance(20);
+        EXPECT_EQ(sampleClock.now(), toGraphTime(QDate(2026, 6, 15), QTime(1, 59, 58 + (500 + 20 * reply) / 1000)));
+    }
+    EXPECT_EQ(clock.zoneReads(), reads);
+
+    // The clock is set back a day: followed at once.
+    clock.set(QDateTime(QDate(2026, 6, 14), QTime(1, 59, 59, 900)));
+    EXPECT_EQ(sampleClock.now(), toGraphTime(QDate(2026, 6, 14), QTime(1, 59, 59)));
+
+    // Daylight saving begins on the minute: the next minute's first reading has the new offset.
+    clock.set(QDateTime(QDate(2026, 6, 15), QTime(1, 59, 59, 900)));
+    EXPECT_EQ(sampleClock.now(), toGraphTime(QDate(2026, 6, 15), QTime(1, 59, 59)));
+    clock.advance(100);
+    clock.setZoneOffset(3600);
+    EXPECT_EQ(sampleClock.now(), toGraphTime(QDate(2026, 6, 15), QTime(3, 0, 0)));
+
+    // A zone chosen in the middle of a minute counts from the next minute on.
+    clock.advance(30000);
+    const GraphTime before = sampleClock.now();
+    clock.setZoneOffset(-5 * 3600);
+    EXPECT_EQ(sampleClock.now(), before);
+    clock.advance(30000);
+    EXPECT_EQ(sampleClock.now(), toGraphTime(QDate(2026, 6, 14), QTime(21, 1, 0)));
+    EXPECT_EQ(graphNow(clock), toGraphTime(QDate(2026, 6, 14), QTime(21, 1, 0)));
+}

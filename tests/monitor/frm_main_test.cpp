@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -771,14 +770,17 @@ TEST_F(FrmMainTest, AReadingThatDoesNotChangeLeavesTheValueBoxAsTheUserHasIt)
     box->setSelection(1, 2);
     window->setValueText(1, QStringLiteral("1234"));
     EXPECT_EQ(box->selectedText(), QStringLiteral("23"));
+    clock.advance(1000);
     window->setValueText(1, QStringLiteral("1235"));
     EXPECT_EQ(box->text(), QStringLiteral("1235"));
     EXPECT_FALSE(box->hasSelectedText());
 }
 
-TEST_F(FrmMainTest, TheLocationPanelShowsTheLastLocationWithoutLayingTheStatusBarOut)
+TEST_F(FrmMainTest, WhatChangesWithTheExchangesIsShownAtDisplayRateWithoutLayingTheStatusBarOut)
 {
     start();
+    addLocation(QStringLiteral("Flow"));
+    addLocation(QStringLiteral("Return"));
     window->show();
     QCoreApplication::processEvents();
     const auto* label = window->StatusBar1->findChild<QLabel*>(QStringLiteral("Panels(5)"));
@@ -786,21 +788,49 @@ TEST_F(FrmMainTest, TheLocationPanelShowsTheLastLocationWithoutLayingTheStatusBa
     // The label keeps the size the status bar gives its panel, so a text does not resize it.
     EXPECT_EQ(label->minimumSize(), label->maximumSize());
     const QSize size = label->size();
-    // The start cleared the panel, which shows that text within one repaint interval; after a
-    // quiet spell of a further interval the next text is shown at once.
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < 300) {
-        QTest::qWait(20);
-    }
+    QLineEdit* flow = window->RAM_LOC_VAL[1];
+    QLineEdit* back = window->RAM_LOC_VAL[2];
+    FakeTimer& display = rest.displayRate;
+    clock.advance(1000); // a quiet spell
 
+    // After a quiet spell a text is shown at once.
     window->setPanelText(5, QStringLiteral("1: Flow temperature of the second heating circuit"));
     EXPECT_EQ(panel(5), QStringLiteral("1: Flow temperature of the second heating circuit"));
     QCoreApplication::processEvents();
     EXPECT_EQ(label->size(), size);
-    // Requests faster than anyone reads: the panel keeps every text and shows the last one.
+    // Requests and replies faster than anyone reads: the screen shows their last texts once
+    // the interval is over; the window reads back every text as it was set.
+    clock.advance(20);
+    window->setValueText(1, QStringLiteral("41"));
     window->setPanelText(5, QStringLiteral("2: Return"));
-    window->setPanelText(5, QStringLiteral("3: Pressure"));
-    EXPECT_EQ(window->panelText(5), QStringLiteral("3: Pressure"));
-    EXPECT_TRUE(waitUntil([this] { return panel(5) == QStringLiteral("3: Pressure"); }));
+    window->setValueText(2, QStringLiteral("30"));
+    window->setPanelText(6, QStringLiteral("Exception code:2"));
+    clock.advance(20);
+    window->setValueText(1, QStringLiteral("42"));
+    window->setPanelText(5, QStringLiteral("1: Flow"));
+    EXPECT_EQ(panel(5), QStringLiteral("1: Flow temperature of the second heating circuit"));
+    EXPECT_EQ(flow->text(), QString());
+    EXPECT_EQ(window->panelText(5), QStringLiteral("1: Flow"));
+    EXPECT_EQ(window->panelText(6), QStringLiteral("Exception code:2"));
+    EXPECT_EQ(window->valueText(1), QStringLiteral("42"));
+    EXPECT_EQ(window->valueText(2), QStringLiteral("30"));
+    clock.advance(60);
+    window->setPanelText(5, QStringLiteral("2: Return"));
+    EXPECT_EQ(panel(5), QStringLiteral("2: Return"));
+    EXPECT_EQ(panel(6), QStringLiteral("Exception code:2"));
+    EXPECT_EQ(flow->text(), QStringLiteral("42"));
+    EXPECT_EQ(back->text(), QStringLiteral("30"));
+
+    // When the exchanges stop coming, the timer shows the last texts.
+    clock.advance(20);
+    window->setValueText(2, QStringLiteral("31"));
+    EXPECT_EQ(display.interval(), 100);
+    EXPECT_TRUE(display.fire());
+    EXPECT_EQ(back->text(), QStringLiteral("31"));
+
+    // Stopping communication is shown at once.
+    window->setPanelText(5, QStringLiteral("1: Flow"));
+    window->engine().Stop();
+    EXPECT_EQ(panel(5), QStringLiteral("1: Flow"));
+    EXPECT_EQ(panel(4), QStringLiteral("Communication Stopped"));
 }

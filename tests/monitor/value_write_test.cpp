@@ -163,7 +163,7 @@ class ValueWriteTest : public ::testing::Test
 {
 protected:
     ValueWriteTest()
-        : drivers(rig.engine, settings, gap)
+        : drivers(rig.engine, settings, replyWait)
     {
         settings.setValue(QStringLiteral("PageWriteCodes"), QStringLiteral("F1"), QStringLiteral("4321"));
     }
@@ -176,6 +176,13 @@ protected:
         // The screen's double click stops the poll tick before it asks for the value.
         rig.tick.stop();
         rig.comm.clearWritten();
+    }
+
+    // The controller's reply comes (and, under Modbus, the wait before it is read is over).
+    void answer(const QByteArray& bytes)
+    {
+        rig.comm.feed(bytes);
+        replyWait.fire();
     }
 
     // The frame the next poll tick sends.
@@ -198,7 +205,7 @@ protected:
 
     PollRig<FakeSerialLine, FakeTimer> rig;
     MemorySettingsStore settings;
-    FakeTimer gap;
+    FakeTimer replyWait;
     ProtocolDrivers drivers;
     OrlexDriver& orlex = drivers.orlex;
     ModbusDriver& modbus = drivers.modbus;
@@ -217,9 +224,9 @@ TEST_F(ValueWriteTest, AVarnicByteWriteSendsItsFrameAndReadsTheLocationBack)
     EXPECT_FALSE(rig.engine.message_received);
     EXPECT_EQ(rig.table[1].Value, 0x2C);
 
-    rig.comm.feed(QByteArray("\x04\x06"
-                             "01002C3C\x03"
-                             "xx"));
+    answer(QByteArray("\x04\x06"
+                      "01002C3C\x03"
+                      "xx"));
     EXPECT_EQ(poll(),
         QByteArray("\x04\x05"
                    "0100C6\x03"));
@@ -239,7 +246,7 @@ TEST_F(ValueWriteTest, AnOrlexByteWriteSendsItsFrameAndReadsTheLocationBack)
     EXPECT_FALSE(orlex.SendSecondByte);
     EXPECT_EQ(location.Value, 0x2C);
 
-    rig.comm.feed(orlexTestFrame(0x92, "50040002C"));
+    answer(orlexTestFrame(0x92, "50040002C"));
     EXPECT_EQ(rig.view.valueText(1), QStringLiteral("-"));
     EXPECT_EQ(poll(), orlexTestFrame(0x02, "50040002C"));
 }
@@ -257,9 +264,9 @@ TEST_F(ValueWriteTest, AnOrlexMemoryWordGoesOutAsTwoByteFramesAndKeepsTheWholeWo
     EXPECT_EQ(rig.table[1].Value, 0x1234);
 
     rig.comm.clearWritten();
-    rig.comm.feed(orlexTestFrame(0x97, "04321A034"));
+    answer(orlexTestFrame(0x97, "04321A034"));
     EXPECT_EQ(rig.comm.written(), QList<QByteArray>{orlexTestFrame(0x87, "04321A112")});
-    rig.comm.feed(orlexTestFrame(0x97, "04321A112"));
+    answer(orlexTestFrame(0x97, "04321A112"));
     EXPECT_EQ(poll(), orlexTestFrame(0x07, "0FFABF1A0"));
 }
 
@@ -277,7 +284,7 @@ TEST_F(ValueWriteTest, AStaleHighByteIsNeverSentWithALaterWrite)
     EXPECT_EQ(rig.comm.written(), QList<QByteArray>{orlexTestFrame(0x87, "04321B0AA")});
 
     rig.comm.clearWritten();
-    rig.comm.feed(orlexTestFrame(0x97, "04321B0AA"));
+    answer(orlexTestFrame(0x97, "04321B0AA"));
     EXPECT_TRUE(rig.comm.written().isEmpty());
     EXPECT_EQ(poll(), orlexTestFrame(0x07, "0FFABF1B0"));
 }
@@ -289,7 +296,7 @@ TEST_F(ValueWriteTest, AModbusByteWriteUsesFunctionSixAndReadsTheRegisterBack)
     ValueWrite(rig.engine).writeValue(1, QStringLiteral("2C"));
     EXPECT_EQ(show(rig.comm.lastWritten()), "01 06 00 10 00 2C 89 D2");
 
-    rig.comm.feed(hex("01 06 00 10 00 2C 89 D2"));
+    answer(hex("01 06 00 10 00 2C 89 D2"));
     EXPECT_EQ(rig.view.valueText(1), QStringLiteral("-"));
     EXPECT_EQ(show(poll()), "01 03 00 10 00 01 85 CF");
 }
@@ -302,10 +309,10 @@ TEST_F(ValueWriteTest, AModbusGroupWriteUsesFunctionSixteenAndReadsTheGroupBack)
     EXPECT_EQ(modbus.Function_code, 16);
     EXPECT_EQ(show(rig.comm.lastWritten()), "01 10 00 10 00 02 04 00 01 00 02 22 A2");
 
-    rig.comm.feed(hex("01 10 00 10 00 02 40 0D"));
+    answer(hex("01 10 00 10 00 02 40 0D"));
     EXPECT_EQ(rig.view.valueText(1), QStringLiteral("-"));
     EXPECT_EQ(show(poll()), "01 03 00 10 00 02 C5 CE");
-    rig.comm.feed(hex("01 03 04 00 01 00 02 2A 32"));
+    answer(hex("01 03 04 00 01 00 02 2A 32"));
     EXPECT_EQ(rig.view.valueText(1), QStringLiteral("1"));
     EXPECT_EQ(rig.view.valueText(2), QStringLiteral("2"));
 }
@@ -353,10 +360,10 @@ TEST_F(ValueWriteTest, AContinuousWriteStartsWithTheFirstValueWrittenFromTheScre
         // Nothing written from the screen yet: the location is read, every cycle, and shows the
         // controller's value; no 0 goes into the controller.
         EXPECT_EQ(show(request()), show(c.firstRead));
-        rig.comm.feed(c.readReply);
+        answer(c.readReply);
         EXPECT_EQ(rig.view.valueText(1), QString::fromLatin1(c.shown));
         EXPECT_EQ(show(request()), show(c.laterRead));
-        rig.comm.feed(c.readReply);
+        answer(c.readReply);
         EXPECT_FALSE(location.writtenFromScreen);
 
         // The first write from the screen; from then on the location writes its value.
@@ -364,10 +371,10 @@ TEST_F(ValueWriteTest, AContinuousWriteStartsWithTheFirstValueWrittenFromTheScre
         ValueWrite(rig.engine).writeValue(1, QStringLiteral("2C"));
         EXPECT_EQ(show(rig.comm.lastWritten()), show(c.written));
         EXPECT_TRUE(location.writtenFromScreen);
-        rig.comm.feed(c.acknowledge);
+        answer(c.acknowledge);
         for (int cycle = 0; cycle < 2; ++cycle) {
             EXPECT_EQ(show(request()), show(c.written));
-            rig.comm.feed(c.acknowledge);
+            answer(c.acknowledge);
         }
     }
 }
@@ -378,14 +385,14 @@ TEST_F(ValueWriteTest, AContinuousGroupWritesTheRegistersLastWrittenFromTheScree
     head.ScanControl = 2;
     start(kProtocolModbus);
     EXPECT_EQ(show(poll()), show(hex("01 03 00 40 00 02") + ModbusDriver::Crc(hex("01 03 00 40 00 02"))));
-    rig.comm.feed(hex("01 03 04 00 05 00 06") + ModbusDriver::Crc(hex("01 03 04 00 05 00 06")));
+    answer(hex("01 03 04 00 05 00 06") + ModbusDriver::Crc(hex("01 03 04 00 05 00 06")));
     EXPECT_EQ(rig.view.valueText(2), QStringLiteral("6"));
 
     rig.tick.stop();
     ValueWrite(rig.engine).writeRegisters(1, {2, 1, {QStringLiteral("7"), QStringLiteral("8")}});
     const QByteArray written = hex("01 10 00 40 00 02 04 00 07 00 08");
     EXPECT_EQ(show(rig.comm.lastWritten()), show(written + ModbusDriver::Crc(written)));
-    rig.comm.feed(hex("01 10 00 40 00 02") + ModbusDriver::Crc(hex("01 10 00 40 00 02")));
+    answer(hex("01 10 00 40 00 02") + ModbusDriver::Crc(hex("01 10 00 40 00 02")));
     // Every cycle from now on writes what the screen wrote, not the values read before.
     QByteArray sent = poll();
     if (sent.isEmpty()) {

@@ -300,11 +300,13 @@ TEST_F(ValueWriteWindowTest, AModbusGroupWriteSendsTheRowsAndReadsTheGroupBack)
     expectPollingResumed();
 
     comm.feed(hex("01 10 00 10 00 02 40 0D"));
+    replyWait.fire();
     EXPECT_EQ(window->valueText(1), QStringLiteral("-"));
     comm.clearWritten();
     tick.fire();
     EXPECT_EQ(show(comm.lastWritten()), "01 03 00 10 00 02 C5 CE");
     comm.feed(hex("01 03 04 00 01 00 02 2A 32"));
+    replyWait.fire();
     EXPECT_EQ(window->valueText(1), QStringLiteral("1"));
     EXPECT_EQ(window->valueText(2), QStringLiteral("2"));
 

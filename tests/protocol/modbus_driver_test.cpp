@@ -64,7 +64,7 @@ class ModbusDriverTest : public ::testing::Test
 protected:
     ModbusDriverTest()
         : engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
-        , driver(engine, gap)
+        , driver(engine, wait)
     {
         engine.setDriver(kProtocolModbus, &driver);
         options.opt_Protocol = kProtocolModbus;
@@ -74,6 +74,13 @@ protected:
     LocationRecord& addLocation(int index, const char* address, int numReg = 1)
     {
         return addModbusLocation(table, view, index, "&H03", address, numReg);
+    }
+
+    // The slave's reply comes: the receive event, then the end of the reply wait.
+    void answer(const QByteArray& bytes)
+    {
+        comm.feed(bytes);
+        wait.fire();
     }
 
     // Starts polling and sends the first request.
@@ -100,7 +107,7 @@ protected:
     FakeTimer tick;
     FakeTimer watchdog;
     FakeTimer msgTimeout;
-    FakeTimer gap;
+    FakeTimer wait;
     LocationTable table;
     Options options;
     RecordingMonitorView view;
@@ -122,6 +129,87 @@ TEST_F(ModbusDriverTest, PollsAGroupWithOneRequestOfItsRegisterCount)
     EXPECT_EQ(driver.Nreg, 2);
     EXPECT_EQ(msgTimeout.interval(), 3000);
     EXPECT_FALSE(msgTimeout.isActive());
+}
+
+TEST_F(ModbusDriverTest, TheReplyIsReadWhenTheWaitOfItsBaudRateIsOver)
+{
+    const int waits[] = {80, 40, 20, 10, 5, 1};
+    addLocation(1, "0010");
+    for (int baud = 0; baud < 6; ++baud) {
+        SCOPED_TRACE(baud);
+        options.opt_Baudrate = baud;
+        engine.Stop();
+        startPolling();
+        const QByteArray reply = readReply({300 + baud});
+        // The receive event fires at five bytes; the rest comes during the wait.
+        comm.feed(reply.left(5));
+        EXPECT_TRUE(wait.isActive());
+        EXPECT_EQ(wait.interval(), waits[baud]);
+        comm.feed(reply.mid(5));
+        EXPECT_TRUE(view.valueLog().isEmpty());
+        EXPECT_FALSE(engine.message_received);
+        EXPECT_EQ(comm.bytesAvailable(), reply.size());
+
+        EXPECT_TRUE(wait.fire());
+        EXPECT_EQ(view.valueLog(), QStringList{QStringLiteral("1=%1").arg(300 + baud)});
+        EXPECT_TRUE(engine.message_received);
+        EXPECT_FALSE(wait.isActive());
+    }
+}
+
+TEST_F(ModbusDriverTest, NothingDuringTheReplyWaitStartsASecondExchangeOrHandlesTheReplyTwice)
+{
+    addLocation(1, "0010");
+    addLocation(2, "0020");
+    const QByteArray second = withCrc(hex("01 03 00 20 00 01"));
+
+    // Ticks and further receive events while the wait runs.
+    startPolling();
+    const QByteArray reply = readReply({7});
+    comm.feed(reply.left(5));
+    EXPECT_FALSE(watchdog.isActive()); // the reply came in time: only the wait decides now
+    comm.clearWritten();
+    tick.fire();
+    comm.feed(reply.mid(5)); // a second receive event
+    tick.fire();
+    EXPECT_TRUE(comm.written().isEmpty());
+    wait.fire();
+    EXPECT_EQ(view.valueLog(), QStringList{QStringLiteral("1=7")});
+    EXPECT_FALSE(wait.fire());
+    tick.fire();
+    EXPECT_EQ(comm.written(), QList<QByteArray>{second});
+    EXPECT_EQ(view.valueLog(), QStringList{QStringLiteral("1=7")});
+
+    // Stop, and the closing window's closed port, during the wait: nothing is read.
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        engine.Stop();
+        startPolling();
+        comm.feed(readReply({8}));
+        if (stop) {
+            engine.Stop();
+        } else {
+            comm.close();
+        }
+        wait.fire();
+        EXPECT_TRUE(view.valueLog().isEmpty());
+        EXPECT_FALSE(wait.isActive());
+        EXPECT_FALSE(driver.waitingForReply());
+    }
+
+    // A write from the screen during the wait: the poll's reply is dropped unread and the
+    // write's acknowledge gets a wait of its own.
+    engine.Stop();
+    startPolling();
+    comm.feed(readReply({9}));
+    engine.message_received = false;
+    driver.Function_code = 6;
+    driver.BuildModbusWriteMessage(1, QStringLiteral("0005"));
+    EXPECT_FALSE(wait.isActive());
+    answer(withCrc(hex("01 06 00 10 00 05")));
+    EXPECT_EQ(view.valueLog(), QStringList{QStringLiteral("1=-")});
+    EXPECT_TRUE(engine.message_received);
+    EXPECT_EQ(table[1].Value, 7); // the 9 was never read
 }
 
 TEST_F(ModbusDriverTest, RequestsTakeTheFunctionOfTheLocationButNeverWriteOnAPlainPoll)
@@ -177,7 +265,7 @@ TEST_F(ModbusDriverTest, AReadReplyFillsTheGroupByStorageTypeAndRepresentation)
         }
         engine.Stop();
         startPolling();
-        comm.feed(hex("01 03 04 00 0A FF FF DB 81"));
+        answer(hex("01 03 04 00 0A FF FF DB 81"));
         EXPECT_EQ(view.valueText(1), QString::fromLatin1(c.head));
         EXPECT_EQ(view.valueText(2), QString::fromLatin1(c.member));
         EXPECT_EQ(table[1].Value, 10);
@@ -220,7 +308,7 @@ TEST_F(ModbusDriverTest, TheSelectedByteGivesSignedValuesAndBits)
         loc.BitAddress = static_cast<uint8_t>(c.bitAddress);
         engine.Stop();
         startPolling();
-        comm.feed(readReply({c.word}));
+        answer(readReply({c.word}));
         EXPECT_EQ(view.valueText(1), QString::fromLatin1(c.shown));
         EXPECT_EQ(table[1].Value, c.value);
     }
@@ -235,7 +323,7 @@ TEST_F(ModbusDriverTest, AGroupOfThreeIsReadWithOneRequestAndTheNextRequestGoesO
     addLocation(8, "0008");
     startPolling();
     EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 00 05 00 03"))));
-    comm.feed(readReply({51, 61, 71}));
+    answer(readReply({51, 61, 71}));
     EXPECT_EQ(view.valueLog(), (QStringList{"5=51", "6=61", "7=71"}));
     tick.fire();
     EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 00 08 00 01"))));
@@ -272,7 +360,7 @@ TEST_F(ModbusDriverTest, AnExceptionShowsItsCodeAndChangesNoValue)
     addLocation(3, "0020");
     startPolling();
     view.clearValueLog();
-    comm.feed(hex("01 83 02 C0 F1"));
+    answer(hex("01 83 02 C0 F1"));
     EXPECT_EQ(view.panelText(6), QStringLiteral("Exception code:2"));
     EXPECT_TRUE(view.valueLog().isEmpty());
     EXPECT_EQ(driver.Function_code, 0x83);
@@ -292,8 +380,8 @@ TEST_F(ModbusDriverTest, AReplyWithAnyByteChangedIsDroppedAndPollingGoesOn)
         view.clearValueLog();
         QByteArray bad = good;
         bad[pos] = static_cast<char>(bad.at(pos) ^ 0x10);
-        comm.feed(bad);
-        gap.fire(); // a changed function code or count may leave the reply waiting for more
+        answer(bad);
+        wait.fire(); // a changed function code or count may leave the reply waiting for more
         EXPECT_TRUE(view.valueLog().isEmpty());
         EXPECT_TRUE(engine.message_received);
         tick.fire();
@@ -318,8 +406,8 @@ TEST_F(ModbusDriverTest, OnlyTheReplyThatWasAskedForIsAccepted)
         startPolling();
         view.clearValueLog();
         view.setPanelText(6, QString());
-        comm.feed(reply);
-        gap.fire();
+        answer(reply);
+        wait.fire();
         EXPECT_TRUE(view.valueLog().isEmpty());
         EXPECT_EQ(view.panelText(6), QString());
         EXPECT_TRUE(engine.message_received);
@@ -338,16 +426,17 @@ TEST_F(ModbusDriverTest, ALongReplyIsCollectedWholeWithOneWait)
     const QByteArray reply = readReply(registers);
     ASSERT_EQ(reply.size(), 25);
     comm.feed(reply.left(5));
-    EXPECT_EQ(clock.slept(), 80);
-    EXPECT_TRUE(driver.collectingReply());
+    EXPECT_TRUE(driver.waitingForReply());
+    EXPECT_EQ(wait.interval(), 80);
     EXPECT_FALSE(watchdog.isActive());
+    EXPECT_TRUE(wait.fire()); // the wait is over and the reply is short: the rest is collected
+    EXPECT_TRUE(driver.collectingReply());
     comm.feed(reply.mid(5, 12));
-    EXPECT_TRUE(gap.fire()); // more came: keep waiting
+    EXPECT_TRUE(wait.fire()); // more came: keep waiting
     EXPECT_TRUE(view.valueLog().isEmpty());
     comm.feed(reply.mid(17));
     EXPECT_FALSE(driver.collectingReply());
-    EXPECT_FALSE(gap.isActive());
-    EXPECT_EQ(clock.slept(), 80);
+    EXPECT_FALSE(wait.isActive());
     EXPECT_EQ(view.valueText(1), QStringLiteral("100"));
     EXPECT_EQ(view.valueText(10), QStringLiteral("109"));
     EXPECT_TRUE(engine.message_received);
@@ -359,20 +448,20 @@ TEST_F(ModbusDriverTest, AReplyThatStopsShortIsDroppedWhenTheLineFallsSilent)
     addLocation(11, "0100");
     startPolling();
     const QByteArray reply = readReply({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-    comm.feed(reply.left(7));
-    EXPECT_EQ(gap.interval(), 50);
+    answer(reply.left(7));
+    EXPECT_EQ(wait.interval(), 50);
     comm.feed(reply.mid(7, 3));
-    gap.fire();
+    wait.fire();
     EXPECT_FALSE(engine.message_received);
-    gap.fire();
-    EXPECT_FALSE(gap.isActive());
+    wait.fire();
+    EXPECT_FALSE(wait.isActive());
     EXPECT_TRUE(engine.message_received);
     EXPECT_TRUE(view.valueLog().isEmpty());
     tick.fire();
     EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 01 00 00 01"))));
     // The rest of the dropped reply, arriving late, is not taken for the next one.
-    comm.feed(reply.mid(10, 10));
-    comm.feed(readReply({42}));
+    answer(reply.mid(10, 10));
+    answer(readReply({42}));
     EXPECT_TRUE(view.valueLog().isEmpty());
 }
 
@@ -380,9 +469,9 @@ TEST_F(ModbusDriverTest, InputWithNoRequestOutstandingIsDiscarded)
 {
     addLocation(1, "0010");
     startPolling();
-    comm.feed(readReply({7}));
+    answer(readReply({7}));
     ASSERT_EQ(view.valueText(1), QStringLiteral("7"));
-    comm.feed(readReply({8}));
+    answer(readReply({8}));
     EXPECT_EQ(view.valueText(1), QStringLiteral("7"));
     EXPECT_EQ(comm.bytesAvailable(), 0);
 }
@@ -428,9 +517,9 @@ TEST_F(ModbusDriverTest, TheLogGetsAColumnPerLocationAndALinePerCycle)
     addLocation(1, "0010", 2);
     addLocation(3, "0020");
     startPolling();
-    comm.feed(readReply({10, 20}));
+    answer(readReply({10, 20}));
     tick.fire();
-    comm.feed(readReply({30}));
+    answer(readReply({30}));
     EXPECT_EQ(log.calls(),
         (QStringList{"tab 1", "value 1 10", "poke 1 2 Loc1 10", "tab 2", "value 2 20", "poke 2 2 Loc2 20", "tab 3",
             "value 3 30", "poke 3 2 Loc3 30", "endLine"}));
@@ -443,7 +532,7 @@ TEST_F(ModbusDriverTest, AnUnansweredLastLocationEndsTheLogLineOnTheNextRequest)
     addLocation(1, "0010");
     addLocation(2, "0020");
     startPolling();
-    comm.feed(readReply({1}));
+    answer(readReply({1}));
     tick.fire(); // location 2 never answers
     watchdog.fire();
     log.clearCalls();
@@ -458,7 +547,7 @@ TEST_F(ModbusDriverTest, EachCycleGetsItsOwnSpreadsheetRowWhenTheLastLocationIsN
     addLocation(2, "0020").ScanControl = 1; // left out of polling
     startPolling();
     for (int cycle = 0; cycle < 3; ++cycle) {
-        comm.feed(readReply({7}));
+        answer(readReply({7}));
         tick.fire(); // past the last location: index 0, nothing sent
         tick.fire(); // location 1 again
     }
@@ -573,11 +662,11 @@ TEST_F(ModbusDriverTest, AnAcknowledgedWriteShowsADashAndIsReadBack)
     addLocation(3, "0003");
     table[2].SelectByte = 1;
     startPolling();
-    comm.feed(readReply({1}));
+    answer(readReply({1}));
     driver.Function_code = 6;
     engine.message_received = false;
     driver.BuildModbusWriteMessage(2, QStringLiteral("2C"));
-    comm.feed(hex("01 06 00 10 00 2C 89 D2"));
+    answer(hex("01 06 00 10 00 2C 89 D2"));
     EXPECT_EQ(view.valueText(2), QStringLiteral("-"));
     EXPECT_FALSE(engine.write_message);
     tick.fire();
@@ -594,7 +683,7 @@ TEST_F(ModbusDriverTest, AMultipleWriteAcknowledgeMarksEveryRegisterWritten)
     driver.Function_code = 16;
     driver.RegisterRows = {2, 0, {"1", "2"}};
     driver.BuildModbusWriteMessage(1, QString());
-    comm.feed(withCrc(hex("01 10 00 10 00 02")));
+    answer(withCrc(hex("01 10 00 10 00 02")));
     EXPECT_EQ(view.valueText(1), QStringLiteral("-"));
     // A location that is not read back shows what was written to it.
     EXPECT_EQ(view.valueText(2), QStringLiteral("0002"));
@@ -613,7 +702,7 @@ TEST_F(ModbusDriverTest, AContinuousWriteShowsItsValueAndPollingMovesOn)
     startPolling();
     EXPECT_EQ(show(comm.lastWritten()), "01 06 00 10 00 2C 89 D2");
     EXPECT_TRUE(engine.write_message);
-    comm.feed(hex("01 06 00 10 00 2C 89 D2"));
+    answer(hex("01 06 00 10 00 2C 89 D2"));
     EXPECT_EQ(view.valueText(1), QStringLiteral("002C"));
     tick.fire();
     EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 00 20 00 01"))));
@@ -664,7 +753,7 @@ TEST_F(ModbusDriverTest, AContinuousWriteOfAGroupWritesEveryMemberWithFunctionSi
     startPolling();
     EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 10 00 10 00 03 06 00 01 2C 00 FF FE"))));
     EXPECT_TRUE(engine.write_message);
-    comm.feed(withCrc(hex("01 10 00 10 00 03")));
+    answer(withCrc(hex("01 10 00 10 00 03")));
     EXPECT_EQ(view.valueText(1), QStringLiteral("0001"));
     EXPECT_EQ(view.valueText(3), QStringLiteral("FFFE"));
     // The members are written with their head; polling moves on past the group.
@@ -681,7 +770,7 @@ TEST_F(ModbusDriverTest, AnUnansweredWriteIsNotReadBack)
     driver.Function_code = 6;
     engine.message_received = false;
     driver.BuildModbusWriteMessage(1, QStringLiteral("0005"));
-    comm.feed(hex("01 86 02 C3 A1"));
+    answer(hex("01 86 02 C3 A1"));
     EXPECT_EQ(view.panelText(6), QStringLiteral("Exception code:2"));
     tick.fire();
     EXPECT_EQ(show(comm.lastWritten()), show(withCrc(hex("01 03 00 20 00 01"))));

@@ -292,29 +292,6 @@ TEST_F(PollEngineTest, ARequestRoutineThatStopsLeavesTheWatchdogOff)
     EXPECT_FALSE(comm.isOpen());
 }
 
-TEST_F(PollEngineTest, ModbusRepliesWaitByBaudRateBeforeTheyAreRead)
-{
-    options.opt_Protocol = kProtocolModbus;
-    const int waits[] = {80, 40, 20, 10, 5, 1};
-    addLocations(1);
-    engine.Start();
-    for (int baud = 0; baud < 6; ++baud) {
-        SCOPED_TRACE(baud);
-        options.opt_Baudrate = baud;
-        engine.message_received = true;
-        tick.fire();
-        const int before = clock.slept();
-        comm.feed("ab");
-        EXPECT_EQ(clock.slept() - before, waits[baud]);
-    }
-    options.opt_Protocol = kProtocolOrlex;
-    engine.message_received = true;
-    tick.fire();
-    const int before = clock.slept();
-    comm.feed("ab");
-    EXPECT_EQ(clock.slept(), before);
-}
-
 TEST(PollEnginePtyTest, APortHeldElsewhereIsReportedAsOccupiedOverARealLine)
 {
     PtyPair pty;

@@ -28,10 +28,10 @@ struct Screen : PollRig<FakeSerialLine, FakeTimer>
     }
 
     MemorySettingsStore settings;
-    FakeTimer gap;
+    FakeTimer replyWait;
     VarnicDriver varnic{engine};
     OrlexDriver orlex{engine, settings};
-    ModbusDriver modbus{engine, gap};
+    ModbusDriver modbus{engine, replyWait};
 };
 
 QByteArray varnicReply(const char* data)
@@ -112,6 +112,7 @@ TEST(ReplyDisplayTest, AnUnknownRepresentationKeepsTheBoxAndLogsNothingForIt)
             ASSERT_TRUE(s.tick.fire());
             ASSERT_FALSE(s.comm.lastWritten().isEmpty());
             s.comm.feed(reply);
+            s.replyWait.fire(); // only the Modbus driver waits before it reads a reply
             ASSERT_TRUE(s.engine.message_received);
         }
         EXPECT_EQ(s.view.valueText(1), QStringLiteral("old"));

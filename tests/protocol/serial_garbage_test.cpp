@@ -1,6 +1,6 @@
 // Seeded random input on the serial line for each protocol driver: garbage of any length,
 // near-valid frames, frames of other slaves or IDs and replies split into pieces, mixed with
-// poll ticks, watchdog fires and the Modbus reply-gap timer. Polling must go on, no box may show
+// poll ticks, watchdog fires and the Modbus reply-wait timer. Polling must go on, no box may show
 // a text that no valid reply gives, and MsgPointer must stay within the screen.
 
 #include "platform/conversions.h"
@@ -412,7 +412,7 @@ class ModbusProtocol : public Protocol
 public:
     explicit ModbusProtocol(Rig& rig)
         : m_rig(rig)
-        , m_driver(rig.engine, m_gap)
+        , m_driver(rig.engine, m_wait)
     {
         rig.options.opt_Protocol = kProtocolModbus;
         rig.options.opt_Baudrate = 3;
@@ -469,16 +469,17 @@ public:
 
     void fireOwnTimers() override
     {
-        // The gap timer ends a reply that stopped short once the line stays silent.
-        m_gap.fire();
-        m_gap.fire();
+        // The reply wait reads a reply; the same timer then ends one that stopped short once
+        // the line stays silent.
+        m_wait.fire();
+        m_wait.fire();
     }
 
     bool allowed(int index, const QString& text) const override { return m_texts.value(index).contains(text); }
 
 private:
     Rig& m_rig;
-    FakeTimer m_gap;
+    FakeTimer m_wait;
     ModbusDriver m_driver;
     QMap<int, QSet<QString>> m_texts;
 };

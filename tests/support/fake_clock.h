@@ -2,24 +2,43 @@
 
 #include "platform/clock.h"
 
-// A clock that stands still until the test moves it; sleep() moves it.
+// A clock that stands still until the test moves it. Its zone has one offset from UTC at a
+// time (0 unless set): now() reads the local date and time as they were given, and the instant
+// is that date and time less the offset. zoneReads() counts the readings that read the zone,
+// as the system's do: now() and offsetFromUtc().
 class FakeClock : public Clock
 {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2017, 3, 3), QTime(14, 5, 0)))
         : m_now(std::move(start))
     {}
-    QDateTime now() const override { return m_now; }
-    void sleep(int milliseconds) override
+    QDateTime now() const override
     {
-        m_now = m_now.addMSecs(milliseconds);
-        m_slept += milliseconds;
+        ++m_zoneReads;
+        return m_now;
+    }
+    qint64 msecsSinceEpoch() const override
+    {
+        return QDateTime(m_now.date(), m_now.time(), Qt::UTC).toMSecsSinceEpoch() - qint64{m_offset} * 1000;
+    }
+    int offsetFromUtc(qint64 /*msecsSinceEpoch*/) const override
+    {
+        ++m_zoneReads;
+        return m_offset;
     }
     void set(const QDateTime& when) { m_now = when; }
     void advance(int milliseconds) { m_now = m_now.addMSecs(milliseconds); }
-    int slept() const { return m_slept; }
+    // The zone changes (daylight saving, or the user chose another one): the instant stays and
+    // the local time moves by the difference.
+    void setZoneOffset(int seconds)
+    {
+        m_now = m_now.addSecs(seconds - m_offset);
+        m_offset = seconds;
+    }
+    int zoneReads() const { return m_zoneReads; }
 
 private:
     QDateTime m_now;
-    int m_slept = 0;
+    int m_offset = 0;
+    mutable int m_zoneReads = 0;
 };

@@ -63,7 +63,8 @@ struct MainWindowFakes
     FakeTimer tick;
     FakeTimer watchdog;
     FakeTimer msgTimeout;
-    FakeTimer replyGap;
+    FakeTimer replyWait;
+    FakeTimer displayRate;
     Options options;
     FakeCommLog log;
     RecordingToolWindows toolWindows;
@@ -81,7 +82,8 @@ struct MainWindowFakes
         s.commTimer = &tick;
         s.noResponse = &watchdog;
         s.msgTimeout = &msgTimeout;
-        s.replyGap = &replyGap;
+        s.replyWait = &replyWait;
+        s.displayRate = &displayRate;
         s.options = &options;
         s.log = &log;
         s.tools = &toolWindows;

@@ -3,6 +3,7 @@
 #include "platform/settings_store.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -59,7 +60,10 @@ bool ModbusSlaveProcess::start(int baudRate, int slave, int timeoutMs)
     }
     const QString slavePort = m_dir.filePath(QStringLiteral("slave"));
     m_socat.setChildProcessModifier(&endWithParent);
+    // No pipes for the event loop to watch: the program under test watches none of these, and a
+    // benchmark would count them in its cost. Messages go to this process's error output.
     m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_socat.setStandardOutputFile(QProcess::nullDevice());
     m_socat.start(QStringLiteral("socat"),
         {QStringLiteral("pty,raw,echo=0,link=") + slavePort, QStringLiteral("pty,raw,echo=0,link=") + programPort()});
     if (!m_socat.waitForStarted(timeoutMs)) {
@@ -76,6 +80,10 @@ bool ModbusSlaveProcess::start(int baudRate, int slave, int timeoutMs)
     }
 
     m_slave.setChildProcessModifier(&endWithParent);
+    m_slave.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its output goes to a file, read until it says "ready".
+    QFile output(m_dir.filePath(QStringLiteral("slave.out")));
+    m_slave.setStandardOutputFile(output.fileName());
     QStringList arguments{slavePort, QString::number(baudRate), QString::number(slave)};
     if (m_changing) {
         arguments.append(QStringLiteral("changing"));
@@ -84,13 +92,15 @@ bool ModbusSlaveProcess::start(int baudRate, int slave, int timeoutMs)
     if (!m_slave.waitForStarted(timeoutMs)) {
         return fail(QStringLiteral("cannot start the libmodbus slave: ") + m_slave.errorString());
     }
-    while (!m_slave.canReadLine() && timer.elapsed() < timeoutMs && m_slave.state() == QProcess::Running) {
-        m_slave.waitForReadyRead(50);
-    }
-    if (!m_slave.canReadLine() || m_slave.readLine().trimmed() != "ready") {
-        m_slave.waitForFinished(200);
-        return fail(QStringLiteral("the libmodbus slave did not come up: ") +
-            QString::fromLocal8Bit(m_slave.readAllStandardError()));
+    const auto ready = [&output] {
+        output.close();
+        return output.open(QIODevice::ReadOnly) && output.readLine().trimmed() == "ready";
+    };
+    while (!ready()) {
+        if (timer.elapsed() > timeoutMs || m_slave.state() != QProcess::Running) {
+            return fail(QStringLiteral("the libmodbus slave did not come up (its messages are above)"));
+        }
+        QThread::msleep(10);
     }
     return true;
 }
