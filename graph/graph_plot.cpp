@@ -140,7 +140,8 @@ std::vector<PlacedTimeLabel> GraphPlot::placedTimeLabels() const
     const GraphTime spacing = timeLabelSpacing(TimeScale);
     std::vector<PlacedTimeLabel> placed;
     for (const TimeAxisLabel& label : timeAxisLabels(BaseTime, TimeScale)) {
-        const auto instant = start + static_cast<GraphTime>(std::llround(label.centre * (BaseTime - start)));
+        const auto instant =
+            start + static_cast<GraphTime>(std::llround(label.centre * static_cast<double>(BaseTime - start)));
         placed.push_back(
             {label.index, label.text, W * label.centre - kTimeLabelWidth / 2, floorDivision(instant, spacing)});
     }

@@ -185,7 +185,7 @@ TEST_F(GraphPanelTest, TimeLabelsStandWholeAndApartInAnyWindowFromTheSmallestUp)
         panel.resize(size);
         plot.Form_Resize(size.width() * 15, size.height() * 15);
         const QWidget* axis = panel.frm[1];
-        for (const int16_t scale : {1, 5, 10, 20, 60}) {
+        for (const int16_t scale : {int16_t{1}, int16_t{5}, int16_t{10}, int16_t{20}, int16_t{60}}) {
             for (const int second : {0, 1, 14, 29, 30, 31, 45, 59, 60 * 5 + 3}) {
                 SCOPED_TRACE(QStringLiteral("%1 x %2, %3 minutes, %4 s past")
                                  .arg(size.width())

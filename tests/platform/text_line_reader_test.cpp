@@ -151,5 +151,5 @@ TEST(TextLineReaderTest, ReadTextFileRefusesAHugeLineWithOverflowAndKeepsTheLine
     const TextReadResult read = readTextFile(path);
     EXPECT_EQ(read.error, ErrOverflow);
     EXPECT_EQ(read.lines, QStringList{QStringLiteral("before")});
-    EXPECT_TRUE(readTextFile(path, 21 * 1024 * 1024).ok());
+    EXPECT_TRUE(readTextFile(path, qsizetype{21} * 1024 * 1024).ok());
 }

@@ -43,7 +43,7 @@ bool writeHugeLine(const QString& path, const QByteArray& start, int megabytes, 
     if (!file.open(QIODevice::WriteOnly) || file.write(start) != start.size()) {
         return false;
     }
-    const QByteArray chunk(1024 * 1024, filler);
+    const QByteArray chunk(qsizetype{1024} * 1024, filler);
     for (int i = 0; i < megabytes; ++i) {
         if (file.write(chunk) != chunk.size()) {
             return false;
