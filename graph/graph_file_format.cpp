@@ -33,12 +33,6 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(first, last - first);
 }
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // Days from 1970-01-01 in the proleptic Gregorian calendar (the calendar of QDate).
 qint64 daysFromCivil(qint64 y, int m, int d)
 {

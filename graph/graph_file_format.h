@@ -82,11 +82,6 @@ private:
     char m_date[8] = {};
 };
 
-// The longest line of a graph-properties or measurement file: a number, a sample line or a
-// caption is short, a header text a few hundred characters at most; 64 KiB is far above that,
-// and a damaged file whose line runs on fails the read by its failure path at once.
-inline constexpr qsizetype kMaxGraphFileLine = qsizetype{64} * 1024;
-
 // The civil date and time of a graph time in the file's fields, and back; used by the readers
 // and writers instead of QDateTime, which would cost more than the rest of a sample line.
 struct GraphDateTimeFields

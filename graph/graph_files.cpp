@@ -236,7 +236,7 @@ bool GraphFiles::readGraphFile(const QString& FileName, bool WithData)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return false;
     }
-    TextLineReader lines(file, kMaxGraphFileLine);
+    TextLineReader lines(file, kTextLineLimit);
     if (!lines.next()) {
         return false;
     }

@@ -22,16 +22,6 @@ qint64 minutesBetween(GraphTime from, GraphTime to)
     return minute(to) - minute(from);
 }
 
-// a / b rounded down, also for times before 1970; 0 for b = 0.
-qint64 floorDivision(qint64 a, qint64 b)
-{
-    if (b == 0) {
-        return 0;
-    }
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 int scrollMinutes(qint64 minutes)
 {
     return static_cast<int>(std::clamp<qint64>(minutes, 0, GraphPlot::kScrollLimit));
@@ -142,8 +132,7 @@ std::vector<PlacedTimeLabel> GraphPlot::placedTimeLabels() const
     for (const TimeAxisLabel& label : timeAxisLabels(BaseTime, TimeScale)) {
         const auto instant =
             start + static_cast<GraphTime>(std::llround(label.centre * static_cast<double>(BaseTime - start)));
-        placed.push_back(
-            {label.index, label.text, W * label.centre - kTimeLabelWidth / 2, floorDivision(instant, spacing)});
+        placed.push_back({label.index, label.text, W * label.centre - kTimeLabelWidth / 2, floorDiv(instant, spacing)});
     }
     return placed;
 }
@@ -172,7 +161,7 @@ std::vector<PlacedTimeLabel> legibleTimeLabels(
         double lastRight = -kTimeLabelGap;
         bool apart = true;
         for (const Text& text : whole) {
-            if (floorDivision(text.label->ordinal, every) * every != text.label->ordinal) {
+            if (floorDiv(text.label->ordinal, every) * every != text.label->ordinal) {
                 continue;
             }
             apart = apart && text.left >= lastRight + kTimeLabelGap;

@@ -7,13 +7,6 @@ namespace {
 // The Julian day of 1970-01-01.
 constexpr qint64 kEpochJulianDay = 2440588;
 
-// Division rounding towards minus infinity, so times before 1970 keep their time of day.
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 } // namespace
 
 GraphTime toGraphTime(const QDate& date, const QTime& time)

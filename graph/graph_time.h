@@ -20,6 +20,14 @@ inline constexpr GraphTime kNoGraphTime = 0;
 inline constexpr GraphTime kSecondsPerMinute = 60;
 inline constexpr GraphTime kSecondsPerDay = 86400;
 
+// a / b rounded towards minus infinity (b not 0), so times before 1970 keep their time of day
+// and fall into the right minute, day or label step.
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // The date and time fields of `when` as they read (its own time spec is not converted),
 // milliseconds dropped. An invalid date-time gives 0.
 GraphTime toGraphTime(const QDateTime& when);

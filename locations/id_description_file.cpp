@@ -11,9 +11,6 @@
 namespace {
 
 constexpr size_t kMaxIdItems = 301;
-// The longest line of an ID description file: a name, a data ID and a few short fields, well
-// under a few hundred characters; 64 KiB is far above any real line.
-constexpr qsizetype kMaxIdFileLine = qsizetype{64} * 1024;
 
 // "name,ID,class,byte selection" or, after a leading "-", "name,ID,byte selection".
 std::optional<IDItem> parseItem(const QString& line)
@@ -55,7 +52,7 @@ void IdDescriptionFile::ReadIDItems(const QString& FileName)
     m_idRevision = QStringLiteral("Unknown revision");
     m_idItems.assign(1, IDItem{});
     m_idItemCount = 0;
-    const TextReadResult file = readTextFile(localPath(FileName), kMaxIdFileLine);
+    const TextReadResult file = readTextFile(localPath(FileName));
     if (!file.ok()) {
         return;
     }

@@ -36,10 +36,6 @@ const std::array<Category, 6>& categories()
 }
 
 // The failures that the tree reports for an addition it cannot make.
-// The longest line of a project file: a line holds one quoted path, and a path has at most
-// 32767 characters even where long paths are allowed; 64 KiB is far above it.
-constexpr qsizetype kMaxProjectFileLine = qsizetype{64} * 1024;
-
 constexpr int kErrElementNotFound = 35601;
 constexpr int kErrBadFileName = 52;
 
@@ -215,7 +211,7 @@ void ProjectModel::addFailure(int number, const QString& description, const QStr
 bool ProjectModel::ReadProject(const QString& FileName)
 {
     InitNewProjectTree();
-    const TextReadResult file = readTextFile(localPath(FileName), kMaxProjectFileLine);
+    const TextReadResult file = readTextFile(localPath(FileName));
     if (!file.ok() || !readProjectItems(projectItems(file.lines))) {
         // What was loaded from the items before the failure stays loaded.
         InitNewProjectTree();

@@ -12,11 +12,6 @@
 
 namespace {
 
-// The longest line of a screen file: a record is some twenty short items and texts of a few
-// hundred characters at most, so no saved or hand-edited screen comes near 64 KiB; a file whose
-// line runs on beyond it is refused at once instead of being parsed for seconds.
-constexpr qsizetype kMaxScreenFileLine = qsizetype{64} * 1024;
-
 // A failure while a file is read; carries the run-time error number.
 struct ReadFailure
 {
@@ -319,7 +314,7 @@ QString labelLine(const ScreenLabel& label)
 
 ScreenFileReadResult ScreenFile::read(const QString& path)
 {
-    const TextReadResult text = readTextFile(path, kMaxScreenFileLine);
+    const TextReadResult text = readTextFile(path);
     if (!text.ok()) {
         ScreenFileReadResult result;
         result.error = text.error;

@@ -2,7 +2,6 @@
 
 #include "platform/conversions.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,20 +29,6 @@ TextReadResult readTextFile(const QString& path, qsizetype maxLine, TextLineRead
         result.error = ErrPathFileAccess;
     }
     return result;
-}
-
-QStringList splitTextLines(const QByteArray& bytes)
-{
-    QByteArray data = bytes;
-    QBuffer device(&data);
-    device.open(QIODevice::ReadOnly);
-    // The bytes are in memory already: no line of them can be too long to take.
-    TextLineReader reader(device, bytes.size());
-    QStringList lines;
-    while (const std::optional<QByteArrayView> line = reader.next()) {
-        lines.append(QString::fromLatin1(*line));
-    }
-    return lines;
 }
 
 QByteArray joinTextLines(const QStringList& lines)

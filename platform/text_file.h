@@ -25,16 +25,18 @@ struct TextReadResult
     bool ok() const { return error == 0; }
 };
 
-// A limit for a line of a text file whose format names none of its own: far above any line the
-// program writes or any hand-edited file holds, and small enough to be refused at once.
+// The longest line of the program's text files (screen, project, ID, error-description, sniffer
+// name, parameter, EEPROM definition, configuration-default and graph files): their records are
+// short fields and texts of a few hundred characters at most, and a project's path at most 32767,
+// so 64 KiB is far above any line the program writes or a hand-edited file holds, and a damaged
+// file whose line runs on is refused at once instead of being parsed for seconds. The linker
+// files, whose symbol names can be long, take a limit of their own.
 inline constexpr qsizetype kTextLineLimit = qsizetype{64} * 1024;
 
 // Reads a whole text file through a TextLineReader: a line longer than `maxLine` fails the read
 // with ErrOverflow before the rest of the file is read.
 TextReadResult readTextFile(const QString& path, qsizetype maxLine = kTextLineLimit,
     TextLineReader::LineEnds ends = TextLineReader::LineEnds::LfOrCrLf);
-// Splits Latin-1 bytes into lines; a final line end does not make an extra empty line.
-QStringList splitTextLines(const QByteArray& bytes);
 // Joins lines with CR LF after each line, as Latin-1 (characters beyond Latin-1 become "?").
 QByteArray joinTextLines(const QStringList& lines);
 

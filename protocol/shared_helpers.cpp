@@ -80,10 +80,7 @@ void ErrorTextTable::LoadErrorTexts()
         }
         path = ids.left(ids.size() - 3) + QStringLiteral("erc");
     }
-    // The longest line of an error-description file: a code and a description of a sentence or
-    // two; 64 KiB is far above any real line.
-    constexpr qsizetype kMaxErrorFileLine = qsizetype{64} * 1024;
-    const TextReadResult file = readTextFile(localPath(path), kMaxErrorFileLine);
+    const TextReadResult file = readTextFile(localPath(path));
     // The lines before a read failure are taken as any others: what was read stays.
     static const QRegularExpression codePattern(QStringLiteral("^[+-]?[0-9]+$"));
     for (const QString& rawLine : file.lines) {

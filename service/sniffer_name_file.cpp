@@ -10,10 +10,6 @@
 
 namespace {
 
-// The longest line of a sniffer name file: a name, a data ID and two short fields; 64 KiB is far
-// above any real line.
-constexpr qsizetype kMaxNameFileLine = qsizetype{64} * 1024;
-
 // An entry of the file, or the run-time error number that its line gives.
 struct ParsedLine
 {
@@ -66,7 +62,7 @@ QString snifferNameFilePath(const QString& idDescriptionPath)
 
 SnifferNameFile readSnifferNameFile(const QString& path)
 {
-    const TextReadResult text = readTextFile(localPath(path), kMaxNameFileLine);
+    const TextReadResult text = readTextFile(localPath(path));
     if (text.error == ErrFileNotFound || text.error == ErrPathNotFound) {
         SnifferNameFile file;
         file.outcome = SnifferNameFile::Outcome::NotFound;

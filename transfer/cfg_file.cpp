@@ -9,9 +9,6 @@
 namespace {
 
 constexpr int kFieldCount = 6;
-// The longest line of a configuration-default file: six tab-separated fields, the description a
-// sentence at most; 64 KiB is far above any real line.
-constexpr qsizetype kMaxCfgFileLine = qsizetype{64} * 1024;
 constexpr int32_t kMaxDataId = 0xFFFF;
 
 bool isBlankChar(QChar c)
@@ -144,7 +141,7 @@ CfgFileContent parseCfgLines(const QStringList& lines)
 
 CfgFileContent readCfgFile(const QString& path)
 {
-    const TextReadResult read = readTextFile(localPath(path), kMaxCfgFileLine);
+    const TextReadResult read = readTextFile(localPath(path));
     if (!read.ok()) {
         CfgFileContent content;
         content.error = read.error;

@@ -18,10 +18,6 @@
 namespace {
 
 // A parameter gets this many tries; a refusal sets its count past it at once.
-// The longest line of a parameter file: three numbers or a comment; 64 KiB is far above any
-// real line.
-constexpr qsizetype kMaxParameterFileLine = qsizetype{64} * 1024;
-
 constexpr int kTries = 3;
 constexpr int kGiveUp = 10;
 
@@ -136,7 +132,7 @@ bool ParameterWriter::browse()
 void ParameterWriter::ReadParameterFile()
 {
     m_view.clearMonitor();
-    const TextReadResult read = readTextFile(localPath(FilePath), kMaxParameterFileLine);
+    const TextReadResult read = readTextFile(localPath(FilePath));
     // A file that fails part-way shows none of its lines.
     const ParameterFileContent content = parseParameterLines(read.ok() ? read.lines : QStringList{});
     for (const QString& comment : content.comments) {

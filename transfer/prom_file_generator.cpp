@@ -21,12 +21,10 @@ bool samePath(const QString& a, const QString& b)
 }
 
 // The source's lines. Definition files come from old editors too, so a CR alone ends a line as
-// well as CR LF and LF. The longest line is an entry of four short fields or a header text; 64
-// KiB is far above any real line.
+// well as CR LF and LF.
 TextReadResult readSource(const QString& source)
 {
-    constexpr qsizetype kMaxDefinitionLine = qsizetype{64} * 1024;
-    return readTextFile(source, kMaxDefinitionLine, TextLineReader::LineEnds::CrLfLfOrCr);
+    return readTextFile(source, kTextLineLimit, TextLineReader::LineEnds::CrLfLfOrCr);
 }
 
 } // namespace

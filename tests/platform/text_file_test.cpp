@@ -22,11 +22,20 @@ QByteArray fileBytes(const QString& path)
 
 TEST(TextFileTest, ReadsCrLfAndLfLinesAsLatin1)
 {
-    EXPECT_EQ(splitTextLines("a\r\nb\nc\r\n"), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(splitTextLines("a\r\n\r\n"), (QStringList{"a", ""}));
-    EXPECT_EQ(splitTextLines("last"), QStringList{"last"});
-    EXPECT_EQ(splitTextLines(""), QStringList{});
-    EXPECT_EQ(splitTextLines("\xE9t\xE9\r\n"), QStringList{QString::fromUtf8("été")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    const auto linesOf = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        return readTextFile(path).lines;
+    };
+    EXPECT_EQ(linesOf("a\r\nb\nc\r\n"), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(linesOf("a\r\n\r\n"), (QStringList{"a", ""}));
+    EXPECT_EQ(linesOf("last"), QStringList{"last"});
+    EXPECT_EQ(linesOf(""), QStringList{});
+    EXPECT_EQ(linesOf("\xE9t\xE9\r\n"), QStringList{QString::fromUtf8("été")});
 }
 
 TEST(TextFileTest, WritesCrLfLatin1WholeAndReadsItBack)
