@@ -92,6 +92,7 @@ CfgCheck::CfgCheck(ToolServices& services, CfgCheckView& view, QObject* parent)
     , m_line(services.makeLine())
     , tim_cfgread(services.makeTimer())
     , tim_cfgread_timeout(services.makeTimer())
+    , m_stopWait(services.makeTimer())
     , m_exchange(std::make_unique<OrlexExchange>(*m_line, *tim_cfgread_timeout))
     , m_codec(services.settings)
 {
@@ -99,6 +100,7 @@ CfgCheck::CfgCheck(ToolServices& services, CfgCheckView& view, QObject* parent)
     tim_cfgread->setInterval(kStartTickMs);
     tim_cfgread_timeout->setInterval(kFirstTimeoutMs);
     connect(tim_cfgread.get(), &Timer::timeout, this, &CfgCheck::tim_cfgread_Timer);
+    connect(m_stopWait.get(), &Timer::timeout, this, &CfgCheck::stopWaitOver);
     connect(m_exchange.get(), &OrlexExchange::replied, this,
         [this](const QByteArray& frame, const std::optional<OrlexFrame>&) { comm_CfgCheck_OnComm(frame); });
     connect(m_exchange.get(), &OrlexExchange::timedOut, this, &CfgCheck::tim_cfgread_timeout_Timer);
@@ -113,6 +115,7 @@ CfgCheck::~CfgCheck()
     // No box from a destructor: a window that closes calls shutDown() first.
     m_exchange->cancel();
     tim_cfgread->stop();
+    m_stopWait->stop();
     m_line->close();
 }
 
@@ -203,17 +206,21 @@ void CfgCheck::cmd_Check_Click()
         showRunTimeError(m_services.prompts, m_line->errorNumber());
         return;
     }
+    // Nothing an earlier run showed stays, also where this run does not reach (it may be stopped).
+    for (CfgRecord& record : CfgRecords) {
+        record.Step = ReadValue;
+        record.Read = 0;
+        record.Result = kCfgResultLoaded;
+    }
     // There is a parameter to check (above); those before it are passed over.
     const int first = FindNextToCheck(CfgRecords, 0).value_or(0);
-    for (int i = 0; i < first; ++i) {
+    for (int i = 0; i < CfgCount; ++i) {
         showRecord(i);
     }
     CfgIndex = static_cast<int16_t>(first);
-    for (CfgRecord& record : CfgRecords) {
-        record.Step = ReadValue;
-    }
     m_notRestored.clear();
     m_limitResult.reset();
+    m_stopping = Stopping::No;
     m_running = true;
     ReadyToSend = true;
     m_line->setReceiveThreshold(kOrlexFrameLength);
@@ -239,9 +246,14 @@ void CfgCheck::tim_cfgread_Timer()
 
 void CfgCheck::tim_cfgread_timeout_Timer()
 {
-    if (m_running) {
-        ResendMsg(LastMessage);
+    if (!m_running) {
+        return;
     }
+    if (m_stopping != Stopping::No) {
+        stopTimeout();
+        return;
+    }
+    ResendMsg(LastMessage);
 }
 
 QByteArray CfgCheck::stepRequest(const CfgRecord& record) const
@@ -290,6 +302,10 @@ void CfgCheck::comm_CfgCheck_OnComm(const QByteArray& frame)
     }
     CfgRecord& record = current();
     const OrlexMessageFields reply = m_codec.ParseMessage(frame);
+    if (m_stopping != Stopping::No) {
+        stopReply(record, reply);
+        return;
+    }
     if (!answersStep(record, reply)) {
         qCDebug(lcTransfer) << "Configuration check: reply not judged, request sent again:" << frame.toHex(' ');
         ResendMsg(LastMessage);
@@ -449,15 +465,86 @@ void CfgCheck::cmd_Stop_Click()
         ShutDownCom();
         return;
     }
-    // The line is shut down at once, also in a limit test or a write-back that the controller
-    // does not answer; once something was written the parameter is named as it may hold a
-    // test value.
-    endRun(current().Step != ReadValue);
+    const uint8_t step = current().Step;
+    if (step != ReadValue && step < WriteBack && m_stopping == Stopping::No) {
+        writeBackAndEnd();
+        return;
+    }
+    // Nothing written yet, or the value is being written back already (also after a Stop): the
+    // line is shut down at once; once something was written the parameter is named as it may
+    // hold a test value.
+    endRun(step != ReadValue);
 }
 
 void CfgCheck::shutDown()
 {
-    cmd_Stop_Click();
+    // A closing window cannot wait for a write-back.
+    if (m_running) {
+        endRun(current().Step != ReadValue);
+        return;
+    }
+    ShutDownCom();
+}
+
+void CfgCheck::writeBackAndEnd()
+{
+    // The limit test ends here without a result. The run holds the window (Check and Open stay
+    // off) for one write of the value read: no resend, and the end comes at its acknowledgement
+    // or one time-out after Stop. One request is out at a time, so the write-back goes once the
+    // request out is answered or has timed out.
+    current().Step = WriteBack;
+    LastMessage = stepRequest(current());
+    m_stopWait->start(kResendTimeoutMs);
+    if (m_exchange->busy()) {
+        m_stopping = Stopping::AwaitingLine;
+    } else {
+        sendStopWriteBack();
+    }
+    showProgress();
+}
+
+void CfgCheck::sendStopWriteBack()
+{
+    m_stopping = Stopping::AwaitingAcknowledgement;
+    m_exchange->cancel();
+    m_exchange->send(LastMessage, kResendTimeoutMs);
+}
+
+void CfgCheck::stopReply(const CfgRecord& record, const OrlexMessageFields& reply)
+{
+    if (m_stopping == Stopping::AwaitingLine) {
+        // The answer to the limit test's request is not judged any more.
+        sendStopWriteBack();
+        return;
+    }
+    // The acknowledgement echoes the value written; any other answer leaves the value unknown.
+    const bool acknowledged = reply.kind == kKindWriteAck && reply.dataClass == kParameterClass &&
+        reply.dataId == record.ID && reply.high == record.Read;
+    if (acknowledged) {
+        showRecord(CfgIndex);
+    } else {
+        qCDebug(lcTransfer) << "Configuration check: the write-back after Stop is not acknowledged:" << reply.kind
+                            << reply.dataId << reply.high;
+    }
+    endRun(!acknowledged);
+}
+
+void CfgCheck::stopTimeout()
+{
+    if (m_stopping == Stopping::AwaitingLine) {
+        // The request out went unanswered: the line is free for the write-back.
+        sendStopWriteBack();
+        return;
+    }
+    endRun(true);
+}
+
+void CfgCheck::stopWaitOver()
+{
+    m_stopWait->stop();
+    if (m_running && m_stopping != Stopping::No) {
+        endRun(true);
+    }
 }
 
 void CfgCheck::ShutDownCom()
@@ -465,6 +552,7 @@ void CfgCheck::ShutDownCom()
     tim_cfgread->stop();
     m_exchange->cancel();
     tim_cfgread_timeout->stop();
+    m_stopWait->stop();
     if (m_line->isOpen()) {
         m_line->close();
     }
@@ -489,6 +577,7 @@ void CfgCheck::finishRun(bool forced)
         showRecord(CfgIndex);
     }
     m_running = false;
+    m_stopping = Stopping::No;
     ReadyToSend = false;
     m_limitResult.reset();
     ShutDownCom();

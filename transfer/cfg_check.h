@@ -43,11 +43,13 @@ public:
 // value and compares it with the default, and for a parameter whose limits are tested writes
 // the minimum, a value below it, the maximum and a value above it, reading back and judging
 // each answer. Afterwards it writes the value it read back and reads it again, so no test value
-// stays in the controller; a parameter whose value could not be restored, or whose test or
-// write-back Stop cut short, is named at the end of the run. One request is outstanding at a
-// time (one OrlexExchange); a request without a judged reply is sent again (1500 ms, the very
-// first request of the window 300 ms), without limit until Stop, which ends the run at once.
-// Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-out.
+// stays in the controller; a parameter whose value could not be restored is named at the end of
+// the run. One request is outstanding at a time (one OrlexExchange); a request without a judged
+// reply is sent again (1500 ms, the very first request of the window 300 ms), without limit
+// until Stop. Stop in a limit test writes the value read back once, as soon as the request out
+// is answered, and ends the run on its acknowledgement or 1500 ms after Stop at the latest;
+// anywhere else it ends the run at once.
+// Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-outs.
 class CfgCheck : public QObject
 {
     Q_OBJECT
@@ -60,12 +62,15 @@ public:
     // Reads `FileName` into the records and the list; a failed load empties both, disables
     // Check and says why (then false).
     bool LoadConfigFile(const QString& FileName);
-    // Check: starts a run at the first parameter that is checked.
+    // Check: clears what an earlier run showed and starts a run at the first parameter that is
+    // checked.
     void cmd_Check_Click();
-    // Stop: the run ends at once; a parameter that had a test value written and did not get its
-    // value back for certain is named.
+    // Stop: in a limit test the value read is written back once first, and the run ends on the
+    // acknowledgement or at the time-out; anywhere else the run ends at once. A parameter that
+    // had a test value written and did not get its value back for certain is named.
     void cmd_Stop_Click();
-    // The window closes: a running check ends as by Stop and the port is released.
+    // The window closes: a running check ends at once and the port is released; a parameter
+    // that may hold a test value is named.
     void shutDown();
 
     // The events, public so that the window and tests can name them.
@@ -88,6 +93,14 @@ private:
     void judgeStep(CfgRecord& record, const OrlexMessageFields& reply);
     // The write-back and its read.
     void judgeWriteBack(CfgRecord& record, const OrlexMessageFields& reply);
+    // Stop in a limit test: the value read goes back once before the run ends.
+    void writeBackAndEnd();
+    void sendStopWriteBack();
+    // A reply during that write-back: to the request that was out at Stop (the line is free
+    // then), or to the write-back itself.
+    void stopReply(const CfgRecord& record, const OrlexMessageFields& reply);
+    void stopTimeout();
+    void stopWaitOver();
     // The limit test of the current parameter has a result: its value is written back next.
     void limitsJudged(CfgCheckResult result);
     // The current parameter's check is over: its line shows `result` and the next one starts.
@@ -114,6 +127,8 @@ private:
     std::unique_ptr<SerialLine> m_line; // comm_CfgCheck
     std::unique_ptr<Timer> tim_cfgread;
     std::unique_ptr<Timer> tim_cfgread_timeout;
+    // Ends a run that Stop is ending 1500 ms after Stop, whether or not the write-back went out.
+    std::unique_ptr<Timer> m_stopWait;
     std::unique_ptr<OrlexExchange> m_exchange;
     Orlex_Message m_codec;
 
@@ -125,6 +140,16 @@ private:
     QByteArray LastMessage;
 
     bool m_running = false;
+    // Stop came in a limit test: the write-back waits for the line (the request that was out
+    // must be answered or time out first, so that its answer is not taken for the
+    // write-back's), then waits for its acknowledgement.
+    enum class Stopping
+    {
+        No,
+        AwaitingLine,
+        AwaitingAcknowledgement,
+    };
+    Stopping m_stopping = Stopping::No;
     // The limit result of the parameter whose value is being written back.
     std::optional<QString> m_limitResult;
     // The parameters of this run whose value could not be written back.

@@ -9,6 +9,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,4 +120,40 @@ TEST_F(CfgCheckE2eTest, EveryParameterGetsItsResultAndKeepsItsValue)
         SCOPED_TRACE(id);
         EXPECT_EQ(ask(line, 0x05, QByteArray(id) + "0000"), orlexTestFrame(0x15, QByteArray(id) + value));
     }
+}
+
+TEST_F(CfgCheckE2eTest, StopInALimitTestWritesTheValueReadBack)
+{
+    {
+        frm_CfgCheck window(services);
+        window.show();
+        fakes.fileDialogs.answerFile(fixturePath(QStringLiteral("cfg_check.cfg")));
+        window.OpenFile->click();
+        // Stop, as a user's click comes, once the first parameter's minimum (0) is on its way: the
+        // value read, 5, must go back before the run ends.
+        bool stopped = false;
+        QObject::connect(&window.check().line(), &SerialLine::dataReceived, &window, [&window, &stopped] {
+            if (!stopped && window.check().running() && window.check().records().front().Step == 1) {
+                stopped = true;
+                QTimer::singleShot(0, window.cmd_Stop, &QPushButton::click);
+            }
+        });
+        window.cmd_Check->click();
+        ASSERT_TRUE(window.check().running()) << fakes.prompts.lastMessage().text.toStdString();
+        ASSERT_TRUE(waitUntil([&window] { return !window.check().running(); }, 10000));
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(window.cmd_Check->isEnabled());
+        EXPECT_TRUE(window.OpenFile->isEnabled());
+        EXPECT_FALSE(window.check().line().isOpen());
+        // The write-back was acknowledged: the question before the run and no box after it.
+        EXPECT_EQ(fakes.prompts.messages().size(), 1);
+        // The run went no further than the parameter it was stopped in.
+        EXPECT_EQ(window.ParametersList->item(1)->text(), QStringLiteral("11h\t1\t255\t3\t0\t1\t\t\t\tHysteresis"));
+        window.reject();
+    }
+
+    QtSerialLine line(fakes.settings);
+    ASSERT_TRUE(line.setPortNumber(kCom));
+    ASSERT_EQ(line.open(), OpenResult::Opened);
+    EXPECT_EQ(ask(line, 0x05, "000100000"), orlexTestFrame(0x15, "000100500"));
 }

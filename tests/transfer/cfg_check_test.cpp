@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // The check's window as the engine sees it: the list as lines with their selection.
@@ -496,6 +498,8 @@ TEST_F(CfgCheckTest, StopThenCheckStartsAgainAtTheFirstCheckedRecordFromStepZero
     play(0x14, QStringLiteral("R>A10 W2>K R>A2 W1>O W20>K"));
     ASSERT_EQ(check.records()[1].Step, 5);
     check.cmd_Stop_Click();
+    // The value read goes back first, once the request out is answered.
+    play(0x14, QStringLiteral("R>A20 W10>K"));
     EXPECT_FALSE(check.running());
     EXPECT_FALSE(line.isOpen());
     EXPECT_TRUE(view.checkEnabled);
@@ -518,50 +522,213 @@ TEST_F(CfgCheckTest, StopThenCheckStartsAgainAtTheFirstCheckedRecordFromStepZero
     EXPECT_TRUE(fakes.prompts.messages().isEmpty());
 }
 
-TEST_F(CfgCheckTest, OneStopEndsTheRunAtOnceAtEveryStep)
+TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwise)
 {
     // The requests of ID 14h with minimum 2 and maximum 20, each with its right answer: the
-    // value, the limit test, then the write-back of the value read and its read.
+    // value, the limit test (1 to 6), then the write-back of the value read and its read.
     const QStringList steps{QStringLiteral("R>A10"), QStringLiteral("W2>K"), QStringLiteral("R>A2"),
         QStringLiteral("W1>O"), QStringLiteral("W20>K"), QStringLiteral("R>A20"), QStringLiteral("W21>O"),
         QStringLiteral("W10>K"), QStringLiteral("R>A10")};
     for (qsizetype k = 0; k < steps.size(); ++k) {
-        SCOPED_TRACE(k);
+        const bool limitTest = k >= 1 && k <= 6;
+        for (const bool acknowledged : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("step %1, write-back %2")
+                             .arg(k)
+                             .arg(acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("unanswered"))
+                             .toStdString());
+            fakes.prompts.clear();
+            load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
+            start();
+            play(0x14, steps.mid(0, k).join(u' '));
+            // The request of step k is out.
+            const qsizetype sent = line.written().size();
+
+            check.cmd_Stop_Click();
+            if (limitTest) {
+                // The value read goes back before the run ends; until then the run holds the
+                // window, and the progress text says why.
+                EXPECT_TRUE(check.running());
+                EXPECT_TRUE(line.isOpen());
+                EXPECT_FALSE(view.checkEnabled);
+                EXPECT_TRUE(view.running);
+                EXPECT_EQ(view.progressText, QStringLiteral("1 / 1 - writing back the value read"));
+                // The controller answers the request that is out, and the write-back follows.
+                EXPECT_EQ(line.written().size(), sent);
+                play(0x14, steps[k]);
+                EXPECT_EQ(line.written().size(), sent + 1);
+                EXPECT_EQ(line.lastWritten(), writeRequest(0x14, 10));
+                EXPECT_TRUE(timeout.isActive());
+                EXPECT_EQ(timeout.interval(), 1500);
+                EXPECT_TRUE(check.running());
+                EXPECT_FALSE(view.checkEnabled);
+                EXPECT_TRUE(view.running);
+                if (acknowledged) {
+                    line.feed(replyFrame(0x95, 0x14, 10));
+                } else {
+                    ASSERT_TRUE(timeout.fire());
+                }
+            }
+            EXPECT_FALSE(check.running());
+            EXPECT_FALSE(line.isOpen());
+            EXPECT_FALSE(tick.isActive());
+            EXPECT_FALSE(timeout.isActive());
+            EXPECT_FALSE(timeout.fire());
+            EXPECT_EQ(line.written().size(), sent + (limitTest ? 1 : 0)) << "the write-back goes once";
+            EXPECT_TRUE(view.checkEnabled);
+            EXPECT_FALSE(view.running);
+            EXPECT_EQ(view.progressText, QStringLiteral("1 / 1"));
+
+            // Only a parameter whose value was not confirmed back is named; one whose limit test
+            // was cut short has no result, and its line shows the value read.
+            const bool named = k > 0 && !(limitTest && acknowledged);
+            const QString result = !named ? kCfgResultLoaded
+                : limitTest               ? kCfgNotRestored
+                                          : QStringLiteral("OK") + kCfgNotRestoredSuffix;
+            EXPECT_EQ(check.records().front().Result, result);
+            EXPECT_EQ(view.lines.front(), FormatCheckLine(check.records().front()));
+            EXPECT_EQ(view.lines.front().section(u'\t', 4, 4), k > 0 ? QStringLiteral("10") : QStringLiteral("0"));
+            EXPECT_EQ(view.selected.front(), named);
+            ASSERT_EQ(fakes.prompts.messages().size(), named ? 2 : 1);
+            if (named) {
+                EXPECT_EQ(fakes.prompts.lastMessage().text,
+                    QStringLiteral("These parameters may still hold a test value: 14h.\r\n"
+                                   "The check could not write back the value it read."));
+            }
+        }
+    }
+}
+
+TEST_F(CfgCheckTest, AStoppedLimitTestIsNamedUnlessTheWriteBackIsAcknowledgedWithinATimeOut)
+{
+    // Stop comes while the minimum (2) is being written; the value read was 10.
+    enum class Out
+    {
+        Answered,
+        TimedOut, // the request out gets no answer
+        Silent, // nothing happens before the time-out of the Stop
+    };
+    const struct
+    {
+        const char* name;
+        Out out;
+        std::optional<QByteArray> answer; // to the write-back; none: the Stop's time-out
+        bool named;
+    } cases[] = {
+        {"the request out unanswered, then the write-back acknowledged", Out::TimedOut, replyFrame(0x95, 0x14, 10),
+            false},
+        {"the write-back refused", Out::Answered, replyFrame(0x45, 0x14, 10), true},
+        {"another value acknowledged", Out::Answered, replyFrame(0x95, 0x14, 2), true},
+        {"unknown data ID", Out::Answered, replyFrame(0x65, 0x14, 10), true},
+        {"a corrupted message", Out::Answered, replyFrame(0x25, 0x14, 10), true},
+        {"another data ID", Out::Answered, replyFrame(0x95, 0x15, 10), true},
+        {"a bad CRC", Out::Answered,
+            QByteArray("\r\x95"
+                       "000140A000000\n"),
+            true},
+        {"no answer to the write-back", Out::Answered, std::nullopt, true},
+        {"no answer at all", Out::Silent, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         fakes.prompts.clear();
         load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
         start();
-        play(0x14, steps.mid(0, k).join(u' '));
-        // The request of step k is out; the controller has gone silent.
-        ASSERT_TRUE(timeout.fire());
-        const bool writingBack = k >= 7;
-        EXPECT_EQ(view.progressText,
-            writingBack ? QStringLiteral("1 / 1 - writing back the value read") : QStringLiteral("1 / 1"));
+        play(0x14, QStringLiteral("R>A10"));
         const qsizetype sent = line.written().size();
-
         check.cmd_Stop_Click();
+        FakeTimer* stopWait = fakes.timers.timer(2);
+        ASSERT_NE(stopWait, nullptr);
+        // At most 1.5 s from Stop to the end of the run.
+        EXPECT_TRUE(stopWait->isActive());
+        EXPECT_EQ(stopWait->interval(), 1500);
+        if (c.out == Out::Answered) {
+            line.feed(replyFrame(0x95, 0x14, 2));
+        } else if (c.out == Out::TimedOut) {
+            ASSERT_TRUE(timeout.fire());
+        }
+        if (c.out != Out::Silent) {
+            ASSERT_EQ(line.written().size(), sent + 1);
+            EXPECT_EQ(line.lastWritten(), writeRequest(0x14, 10)) << "the minimum is not sent again";
+        }
+        if (c.answer) {
+            line.feed(*c.answer);
+        } else {
+            ASSERT_TRUE(stopWait->fire());
+        }
         EXPECT_FALSE(check.running());
         EXPECT_FALSE(line.isOpen());
-        EXPECT_FALSE(tick.isActive());
+        EXPECT_FALSE(stopWait->isActive());
         EXPECT_FALSE(timeout.isActive());
-        EXPECT_FALSE(timeout.fire());
-        EXPECT_EQ(line.written().size(), sent) << "nothing more is sent";
+        EXPECT_EQ(line.written().size(), sent + (c.out == Out::Silent ? 0 : 1));
         EXPECT_TRUE(view.checkEnabled);
         EXPECT_FALSE(view.running);
-        EXPECT_EQ(view.progressText, QStringLiteral("1 / 1"));
-
-        // Once something was written, the parameter may hold a test value, and the end says so.
-        const QString result = k == 0 ? kCfgResultLoaded
-            : writingBack             ? QStringLiteral("OK") + kCfgNotRestoredSuffix
-                                      : kCfgNotRestored;
-        EXPECT_EQ(check.records().front().Result, result);
-        EXPECT_EQ(view.selected.front(), k > 0);
-        ASSERT_EQ(fakes.prompts.messages().size(), k > 0 ? 2 : 1);
-        if (k > 0) {
-            EXPECT_EQ(fakes.prompts.lastMessage().text,
-                QStringLiteral("These parameters may still hold a test value: 14h.\r\n"
-                               "The check could not write back the value it read."));
-        }
+        EXPECT_EQ(check.records().front().Result, c.named ? kCfgNotRestored : kCfgResultLoaded);
+        EXPECT_EQ(fakes.prompts.messages().size(), c.named ? 2 : 1);
     }
+}
+
+TEST_F(CfgCheckTest, StopOrClosingDuringTheWriteBackOfAStopEndsAtOnce)
+{
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "second Stop");
+        fakes.prompts.clear();
+        load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
+        start();
+        play(0x14, QStringLiteral("R>A10 W2>K R>A2"));
+        check.cmd_Stop_Click();
+        play(0x14, QStringLiteral("W1>O"));
+        ASSERT_TRUE(check.running());
+        ASSERT_EQ(line.lastWritten(), writeRequest(0x14, 10));
+        const qsizetype sent = line.written().size();
+        if (closing) {
+            check.shutDown();
+        } else {
+            check.cmd_Stop_Click();
+        }
+        EXPECT_FALSE(check.running());
+        EXPECT_FALSE(line.isOpen());
+        EXPECT_FALSE(timeout.isActive());
+        ASSERT_NE(fakes.timers.timer(2), nullptr);
+        EXPECT_FALSE(fakes.timers.timer(2)->isActive());
+        EXPECT_EQ(line.written().size(), sent);
+        EXPECT_TRUE(view.checkEnabled);
+        EXPECT_FALSE(view.running);
+        EXPECT_EQ(check.records().front().Result, kCfgNotRestored);
+        EXPECT_EQ(fakes.prompts.lastMessage().text,
+            QStringLiteral("These parameters may still hold a test value: 14h.\r\n"
+                           "The check could not write back the value it read."));
+    }
+}
+
+TEST_F(CfgCheckTest, ASecondCheckClearsReadAndResultOfEveryRecordBeforeItsFirstRequest)
+{
+    load({QStringLiteral("10h\t0\t10\t5\ta\t0"), QStringLiteral("11h\t0\t10\t6\tb\t0"),
+        QStringLiteral("12h\t0\t10\t-\tc\t0"), QStringLiteral("13h\t0\t10\t7\td\t0")});
+    const QStringList loaded = view.lines;
+    start();
+    line.feed(replyFrame(0x15, 0x10, 5));
+    line.feed(replyFrame(0x15, 0x11, 9));
+    line.feed(replyFrame(0x15, 0x13, 254));
+    ASSERT_FALSE(check.running());
+    ASSERT_EQ(view.lines[3], QStringLiteral("13h\t0\t10\t7\t254\t0\tWrong default value\td"));
+
+    check.cmd_Check_Click();
+    ASSERT_TRUE(check.running());
+    EXPECT_EQ(line.written().size(), 3) << "no request yet";
+    EXPECT_EQ(view.lines, loaded);
+    EXPECT_EQ(view.selected, (QList<bool>{false, false, false, false}));
+    for (const CfgRecord& record : check.records()) {
+        EXPECT_EQ(record.Read, 0);
+        EXPECT_EQ(record.Result, kCfgResultLoaded);
+    }
+
+    // Stopped at 11h: what the run did not reach shows nothing of the run before.
+    tick.fire();
+    line.feed(replyFrame(0x15, 0x10, 5));
+    check.cmd_Stop_Click();
+    EXPECT_EQ(
+        view.lines, (QStringList{QStringLiteral("10h\t0\t10\t5\t5\t0\tOK\t\t\ta"), loaded[1], loaded[2], loaded[3]}));
+    EXPECT_EQ(view.selected, (QList<bool>{false, false, false, false}));
 }
 
 TEST_F(CfgCheckTest, TheProgressTextTellsOfAWriteBackUntilTheNextParameter)

@@ -189,6 +189,32 @@ TEST_F(FrmCfgCheckTest, StopEndsAReadAtOnce)
     EXPECT_TRUE(control<QPushButton>("cmd_Check")->isEnabled());
 }
 
+TEST_F(FrmCfgCheckTest, StopInALimitTestKeepsCheckAndOpenOffUntilTheValueIsBack)
+{
+    open({QStringLiteral("1Ah\t0\t10\t5\tMode\t1")});
+    control<QPushButton>("cmd_Check")->click();
+    tick().fire();
+    line().feed(reply(0x15, 0x1A, 5));
+    control<QPushButton>("cmd_Stop")->click();
+    EXPECT_FALSE(control<QPushButton>("cmd_Check")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("OpenFile")->isEnabled());
+    EXPECT_EQ(control<QLabel>("Label6")->text(), QStringLiteral("1 / 1 - writing back the value read"));
+    EXPECT_TRUE(line().isOpen());
+    // The minimum's answer, then the write-back of the value read.
+    line().feed(reply(0x95, 0x1A, 0));
+    EXPECT_FALSE(control<QPushButton>("cmd_Check")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("OpenFile")->isEnabled());
+
+    line().feed(reply(0x95, 0x1A, 5));
+    EXPECT_TRUE(control<QPushButton>("cmd_Check")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("OpenFile")->isEnabled());
+    EXPECT_EQ(control<QLabel>("Label6")->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(listLines(), QStringList{QStringLiteral("1Ah\t0\t10\t5\t5\t1\t\t\t\tMode")});
+    EXPECT_FALSE(list()->item(0)->isSelected());
+    EXPECT_FALSE(line().isOpen());
+    EXPECT_EQ(fakes.prompts.messages().size(), 1) << "only the question before the run";
+}
+
 TEST_F(FrmCfgCheckTest, TheToolsMenuOpensTheWindowOnTheToolServices)
 {
     ScriptedToolWindows tools(services);
