@@ -199,7 +199,11 @@ QString eepromFileChecksum(const QStringList& lines)
 
 QString eepromSiblingPath(const QString& path, const QString& kind)
 {
-    return path.left(path.size() - 3) + kind;
+    // The name starts after the last separator; a dot that starts it begins no extension.
+    const qsizetype nameStart = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype stemEnd = dot > nameStart ? dot : path.size();
+    return path.left(stemEnd) + u'.' + kind;
 }
 
 QString printZones(const QStringList& fields)

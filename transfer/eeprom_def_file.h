@@ -50,7 +50,10 @@ QString eepromValueErrorText(const QString& valueErrorPlace);
 // "&H" and upper-case hexadecimal ("&H83" for a file holding "AB").
 QString eepromFileChecksum(const QStringList& lines);
 
-// A path with its last three characters replaced by `kind` ("vrn", "bin", "def").
+// The file beside `path` of the kind `kind` ("vrn", "bin", "def"): the file name's extension,
+// of any length, replaced by "." and `kind`, or "." and `kind` appended to a name without one.
+// The name is what follows the last "\" or "/"; its extension is what follows its last dot,
+// unless that dot begins the name: ".hidden" has none, nor has "c" in "a.b/c".
 QString eepromSiblingPath(const QString& path, const QString& kind);
 
 // Lays out texts in print zones of 14 columns: each text starts in the zone after the one the

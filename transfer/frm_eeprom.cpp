@@ -109,6 +109,8 @@ void frm_EEPROM::EnableButtons()
 
 void frm_EEPROM::cmd_Browse_Click()
 {
+    // A checksum belongs to the file it was computed of.
+    txt_FileChecksum->clear();
     FileDialogState& dialog = m_services.dialogs.CommonDialog;
     dialog.fileName = QStringLiteral("*.def");
     dialog.filter = QStringLiteral("E\u00B2PROM Definition Files (*.def)|*.def");
@@ -136,9 +138,8 @@ void frm_EEPROM::cmd_CalcFileChecksum_Click()
     if (!SourceChosen) {
         return;
     }
-    if (const std::optional<QString> checksum = m_generator.fileChecksum(txt_eepromsourcefile->text())) {
-        txt_FileChecksum->setText(*checksum);
-    }
+    // A failed checksum leaves the box empty, so that no earlier result reads as this file's.
+    txt_FileChecksum->setText(m_generator.fileChecksum(txt_eepromsourcefile->text()).value_or(QString()));
 }
 
 void frm_EEPROM::cmd_Cancel_Click()

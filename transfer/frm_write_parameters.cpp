@@ -37,6 +37,8 @@ frmWriteParameters::frmWriteParameters(ToolServices& services, const QString& Pa
     cmdCancel = makeControl<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     txtScrollStatus = makeControl<QPlainTextEdit>(this, QStringLiteral("txtScrollStatus"));
     txtScrollStatus->setReadOnly(true);
+    // Nothing is typed into the monitor, so it keeps no undo history of what it is given.
+    txtScrollStatus->setUndoRedoEnabled(false);
     txtScrollStatus->setToolTip(QStringLiteral("Communication monitor"));
     txtScrollStatus->setMinimumSize(480, 240);
     ProgressBar1 = makeControl<QProgressBar>(this, QStringLiteral("ProgressBar1"));

@@ -135,8 +135,10 @@ void ParameterWriter::ReadParameterFile()
     const TextReadResult read = readTextFile(localPath(FilePath));
     // A file that fails part-way shows none of its lines.
     const ParameterFileContent content = parseParameterLines(read.ok() ? read.lines : QStringList{});
-    for (const QString& comment : content.comments) {
-        m_view.AppendStatus(comment, false, true);
+    // The monitor takes the comments in one piece and then the records in one piece: a text box
+    // filled line by line took seconds for a long file.
+    if (!content.comments.isEmpty()) {
+        m_view.AppendStatus(content.comments.join(u'\n'), false, true);
     }
     if (!read.ok() || (content.valid() && content.records.empty())) {
         // Nothing to write: the file is missing, unreadable, empty or holds comments only.
@@ -154,9 +156,12 @@ void ParameterWriter::ReadParameterFile()
             MsgButtons::Ok, MsgIcon::Critical);
     } else {
         Parameters = content.records;
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(Parameters.size()));
         for (const ParameterRecord& record : Parameters) {
-            m_view.AppendStatus(recordText(record), false, true);
+            lines.append(recordText(record));
         }
+        m_view.AppendStatus(lines.join(u'\n'), false, true);
     }
     const int loaded = IsListEmpty() ? 0 : static_cast<int>(Parameters.size());
     m_view.setStatusBar(QString::number(loaded) + QStringLiteral(" parameters"));

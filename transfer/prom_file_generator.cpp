@@ -40,9 +40,8 @@ bool PromFileGenerator::makeOutputFiles(const QString& source, Outputs outputs)
     // A source named like its output would be replaced by what is made of it.
     if ((outputs.listing && samePath(listingPath, source)) || (outputs.image && samePath(imagePath, source))) {
         m_prompts.message(QStringLiteral("The source file ") + boxQuote(source) +
-                QStringLiteral(" would be replaced by an output file, which takes the source's name with \"vrn\" "
-                               "or \"bin\" in place of its last three characters.\r\nRename the source file and "
-                               "choose it again."),
+                QStringLiteral(" would be replaced by an output file, which takes the source's name with the "
+                               "extension \"vrn\" or \"bin\".\r\nRename the source file and choose it again."),
             MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error"));
         return false;
     }

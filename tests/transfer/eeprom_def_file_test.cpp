@@ -206,10 +206,33 @@ TEST(EepromDefFileTest, DownloaderEntryLinesAndSeparators)
     EXPECT_TRUE(eepromSeparatorDue(0x9000));
 }
 
-TEST(EepromDefFileTest, SiblingPathReplacesTheLastThreeCharacters)
+TEST(EepromDefFileTest, SiblingPathReplacesTheExtensionOnlyOrAppendsOne)
 {
-    EXPECT_EQ(
-        eepromSiblingPath(QStringLiteral("/data/unit.txt"), QStringLiteral("def")), QStringLiteral("/data/unit.def"));
-    EXPECT_EQ(
-        eepromSiblingPath(QStringLiteral("/data/unit.def"), QStringLiteral("vrn")), QStringLiteral("/data/unit.vrn"));
+    const struct
+    {
+        const char* path;
+        const char* listing;
+    } cases[] = {
+        {"/data/unit.def", "/data/unit.vrn"},
+        {"/data/unit.txt", "/data/unit.vrn"},
+        {"d/ab", "d/ab.vrn"}, // no extension: nothing of the name is lost
+        {"ab", "ab.vrn"},
+        {"/data/unit.de", "/data/unit.vrn"}, // an extension of any length
+        {"/data/unit.defs", "/data/unit.vrn"},
+        {"/data/unit.tar.def", "/data/unit.tar.vrn"}, // only the last one
+        {"/data/unit.", "/data/unit.vrn"},
+        {"/data/a.b/c", "/data/a.b/c.vrn"}, // a dot in a folder's name
+        {"C:\\Work\\v2.1\\unit", "C:\\Work\\v2.1\\unit.vrn"},
+        {"C:\\Work\\unit.def", "C:\\Work\\unit.vrn"},
+        {"/data/a.b\\c", "/data/a.b\\c.vrn"}, // either separator
+        {"/data/.hidden", "/data/.hidden.vrn"}, // a leading dot starts no extension
+        {".hidden", ".hidden.vrn"},
+        {"/data/.hidden.def", "/data/.hidden.vrn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(
+            eepromSiblingPath(QString::fromLatin1(c.path), QStringLiteral("vrn")), QString::fromLatin1(c.listing));
+    }
+    EXPECT_EQ(eepromSiblingPath(QStringLiteral("/data/ab"), QStringLiteral("def")), QStringLiteral("/data/ab.def"));
 }

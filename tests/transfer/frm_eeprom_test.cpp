@@ -235,11 +235,62 @@ TEST_F(FrmEepromTest, ChecksumShowsTheSumOrOnlyBeeps)
     click("cmd_CalcFileChecksum");
     EXPECT_EQ(control<QLineEdit>("txt_FileChecksum")->text(), QStringLiteral("&H83"));
 
+    // A failure only beeps, and leaves no earlier sum to be read as this file's.
     QFile::remove(path);
     click("cmd_CalcFileChecksum");
     EXPECT_EQ(fakes.prompts.beeps(), 1);
     EXPECT_TRUE(fakes.prompts.messages().isEmpty());
-    EXPECT_EQ(control<QLineEdit>("txt_FileChecksum")->text(), QStringLiteral("&H83"));
+    EXPECT_EQ(control<QLineEdit>("txt_FileChecksum")->text(), QString());
+}
+
+TEST_F(FrmEepromTest, BrowseClearsTheChecksumOfTheFileBefore)
+{
+    const QString path = dir.filePath(QStringLiteral("ab.def"));
+    ASSERT_EQ(writeTextFile(path, {QStringLiteral("AB")}), 0);
+    const auto checksumOfAB = [&] {
+        choose(path);
+        click("cmd_CalcFileChecksum");
+        ASSERT_EQ(control<QLineEdit>("txt_FileChecksum")->text(), QStringLiteral("&H83"));
+    };
+    checksumOfAB();
+    chooseGolden();
+    EXPECT_EQ(control<QLineEdit>("txt_FileChecksum")->text(), QString());
+    // Browsing again to the same file, or cancelling, clears it too.
+    checksumOfAB();
+    choose(path);
+    EXPECT_EQ(control<QLineEdit>("txt_FileChecksum")->text(), QString());
+    checksumOfAB();
+    fakes.fileDialogs.answerFile(std::nullopt);
+    click("cmd_Browse");
+    EXPECT_EQ(control<QLineEdit>("txt_FileChecksum")->text(), QString());
+}
+
+TEST_F(FrmEepromTest, TheOutputsTakeTheSourcesNameWithTheirExtension)
+{
+    const struct
+    {
+        const char* source;
+        const char* listing;
+        const char* image;
+    } cases[] = {
+        {"sub/ab", "sub/ab.vrn", "sub/ab.bin"},
+        {"sub/unit.de", "sub/unit.vrn", "sub/unit.bin"},
+        {"sub.d/unit", "sub.d/unit.vrn", "sub.d/unit.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const QString source = QString::fromLatin1(c.source);
+        ASSERT_TRUE(QDir(dir.path()).mkpath(source.section(u'/', 0, 0)));
+        chooseGolden(source);
+        click("cmd_VarnicFile");
+        EXPECT_EQ(fakes.prompts.lastMessage().text, QStringLiteral("Varnic File is generated"));
+        EXPECT_EQ(fileBytes(dir.filePath(QString::fromLatin1(c.listing))),
+            fileBytes(fixturePath(QStringLiteral("eeprom_two_blocks.vrn"))));
+        EXPECT_EQ(fileBytes(dir.filePath(QString::fromLatin1(c.image))),
+            fileBytes(fixturePath(QStringLiteral("eeprom_two_blocks.bin"))));
+    }
+    // Nothing was written beside the folders.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(FrmEepromTest, CancelClosesTheWindow)

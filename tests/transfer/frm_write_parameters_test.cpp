@@ -12,8 +12,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +71,44 @@ TEST_F(FrmWriteParametersTest, OpensWithTheHandedOverFileLoaded)
     EXPECT_EQ(status(), QStringLiteral("2 parameters"));
     EXPECT_TRUE(control<QPushButton>("cmdWriteOrlex")->isEnabled());
     EXPECT_FALSE(control<QProgressBar>("ProgressBar1")->isVisible());
+}
+
+TEST_F(FrmWriteParametersTest, TheMonitorShowsAFileAsLineByLineAppendsWould)
+{
+    // Comments with what a text box might treat on its own (markup, a tab, a CR inside a line,
+    // a Latin-1 letter, trailing blanks), then data lines.
+    const QStringList comments = {QStringLiteral("* <b>Tset</b> <- 60"), QStringLiteral("*\tflow  "),
+        QStringLiteral("* a\rb"), QStringLiteral("* Temp\u00E9rature"), QStringLiteral("*")};
+    const QStringList data = {
+        QStringLiteral("5 &H0123 &H3C00"), QStringLiteral("7 &H8010 &H2C"), QStringLiteral("5 1 -5")};
+    const QStringList records = {QStringLiteral("Class 5   ID  &H0123   Value   &H3C00"),
+        QStringLiteral("Class 7   ID  &H8010   Value   &H002C"),
+        QStringLiteral("Class 5   ID  &H0001   Value   &HFFFB")};
+    // The same lines appended one by one, each with its line end, to a box of the same kind.
+    const auto lineByLine = [](const QStringList& lines) {
+        auto box = std::make_unique<QPlainTextEdit>();
+        for (const QString& text : lines) {
+            QTextCursor end(box->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(text + u'\n');
+        }
+        return box;
+    };
+
+    open(writeLines(dir, QStringLiteral("boiler.par"), comments + data));
+    const QPlainTextEdit* shown = control<QPlainTextEdit>("txtScrollStatus");
+    const auto whole = lineByLine(comments + records);
+    EXPECT_EQ(shown->toPlainText(), whole->toPlainText());
+    EXPECT_EQ(shown->document()->blockCount(), whole->document()->blockCount());
+    EXPECT_EQ(status(), QStringLiteral("3 parameters"));
+
+    // Browse to a file of comments only: the monitor shows just those, and then the box.
+    fakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("notes.par"), comments));
+    control<QPushButton>("cmdBrowse")->click();
+    const auto commentsOnly = lineByLine(comments);
+    EXPECT_EQ(shown->toPlainText(), commentsOnly->toPlainText());
+    EXPECT_EQ(shown->document()->blockCount(), commentsOnly->document()->blockCount());
+    EXPECT_TRUE(fakes.prompts.lastMessage().text.startsWith(QStringLiteral("Error reading file ")));
 }
 
 TEST_F(FrmWriteParametersTest, APathThatLooksLikeMarkupIsShownAsItIs)

@@ -1,0 +1,124 @@
+// The Write Parameters window loading a long parameter file: a file of 300,000 comment lines
+// (4.8 MB; or the number of lines given as the first argument), then one of as many data lines.
+// For each, prints how long the reader alone takes, how long the window takes from its opening
+// with the file handed over until it is shown and painted with the file in its monitor (and how
+// much of that is the loading), and the peak resident memory that adds. The window is on the platform that
+// QT_QPA_PLATFORM names (offscreen when unset). Usage: parameter_file_bench [lines]
+
+#include "platform/text_file.h"
+#include "tests/support/tool_services_fakes.h"
+#include "transfer/frm_write_parameters.h"
+#include "transfer/par_file.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A field of /proc/self/status in kB.
+long statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(field)) {
+            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').constFirst().toLong();
+        }
+    }
+    return -1;
+}
+
+// Starts the peak resident size (VmHWM) again from the current one.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) {
+        refs.write("5");
+    }
+}
+
+double seconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// A file of `lines` comment lines of 16 bytes with their CR LF ("* line 000001."), or of as many
+// data lines of 17 ("5 &H0123 &H0001", the value the line's number).
+QString writeFile(const QString& path, int lines, bool comments)
+{
+    QByteArray text;
+    text.reserve(static_cast<qsizetype>(lines) * 17);
+    for (int i = 0; i < lines; ++i) {
+        text += comments ? QByteArray("* line ") + QByteArray::number(i % 1000000).rightJustified(6, '0') + '.'
+                         : QByteArray("5 &H0123 &H") + QByteArray::number(i & 0xFFFF, 16).rightJustified(4, '0');
+        text += "\r\n";
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return path;
+}
+
+void measure(const char* what, const QString& path)
+{
+    const qint64 bytes = QFileInfo(path).size();
+    QElapsedTimer timer;
+    timer.start();
+    const TextReadResult read = readTextFile(path);
+    const ParameterFileContent content = parseParameterLines(read.lines);
+    const double readSeconds = seconds(timer);
+
+    ToolServicesFakes fakes;
+    ToolServices services = fakes.services();
+    const long before = statusKb("VmRSS:");
+    resetPeak();
+    timer.restart();
+    auto window = std::make_unique<frmWriteParameters>(services, path);
+    const double loadSeconds = seconds(timer);
+    window->show();
+    QApplication::processEvents();
+    window->repaint();
+    const double windowSeconds = seconds(timer);
+    const long peak = statusKb("VmHWM:");
+    const int blocks = window->txtScrollStatus->document()->blockCount();
+    window.reset();
+
+    std::printf("%s: %lld bytes, %lld lines (%lld comments, %zu records); reader %.3f s; window %.3f s (%.3f s of it "
+                "loading), "
+                "%d monitor lines, peak memory %+ld MB\n",
+        what, static_cast<long long>(bytes), static_cast<long long>(read.lines.size()),
+        static_cast<long long>(content.comments.size()), content.records.size(), readSeconds, windowSeconds,
+        loadSeconds, blocks - 1, (peak - before) / 1024);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? std::atoi(argv[1]) : 300000;
+    QTemporaryDir folder;
+    if (!folder.isValid() || lines <= 0) {
+        std::fprintf(stderr, "usage: parameter_file_bench [lines]\n");
+        return 1;
+    }
+    measure("comments", writeFile(folder.filePath(QStringLiteral("comments.par")), lines, true));
+    measure("data lines", writeFile(folder.filePath(QStringLiteral("data.par")), lines, false));
+    return 0;
+}
