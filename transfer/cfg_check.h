@@ -2,6 +2,7 @@
 
 #include "platform/serial_line.h"
 #include "protocol/orlex_message.h"
+#include "protocol/port_loss.h"
 #include "transfer/cfg_file.h"
 
 #include <QByteArray>
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<Timer> tim_cfgread;
     std::unique_ptr<Timer> tim_cfgread_timeout;
     std::unique_ptr<OrlexExchange> m_exchange;
+    PortLossGuard m_portGuard;
     Orlex_Message m_codec;
 
     std::vector<CfgRecord> CfgRecords;
