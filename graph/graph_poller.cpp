@@ -24,6 +24,7 @@ GraphPoller::GraphPoller(ToolServices& services, Graphic& store, GraphPollerView
     , m_line(services.makeLine())
     , m_CommWatch(services.makeTimer())
     , m_exchange(std::make_unique<OrlexExchange>(*m_line, *m_CommWatch))
+    , m_portGuard(services.prompts, kPollingStopped, PortLossGuard::OnLoss::Stop)
     , m_sampleClock(services.clock)
 {
     m_CommWatch->setInterval(kWatchdogMs);
@@ -70,8 +71,8 @@ void GraphPoller::InitCom()
     m_CommWatch->setInterval(kWatchdogMs);
 
     // The port is tested by opening and closing it; SendMsgToOrlex opens it again.
-    if (m_portWatch.open(*m_line) != OpenResult::Opened) {
-        portFailed(m_portWatch.lostOnOpen(*m_line));
+    if (m_portGuard.open(*m_line) != OpenResult::Opened) {
+        portFailed(m_portGuard.lost());
         return;
     }
     m_line->close();
@@ -85,7 +86,7 @@ void GraphPoller::portFailed(bool lost)
     m_requestChannel = -1;
     m_orlexCommunication = false;
     if (lost) {
-        showPortLost(m_services.prompts, m_line->portNumber(), kPollingStopped);
+        m_portGuard.tell(*m_line);
     } else {
         m_services.prompts.message(
             QStringLiteral("Com port busy."), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication port"));
@@ -97,7 +98,7 @@ void GraphPoller::onLineError(LineError error)
 {
     // The line has closed itself. While polling is paused nothing is said: starting it again
     // tests the port and tells then.
-    if (error == LineError::DeviceLost && m_orlexCommunication) {
+    if (error == LineError::DeviceLost && m_portGuard.deviceLost() && m_orlexCommunication) {
         portFailed(true);
     }
 }
@@ -146,8 +147,8 @@ void GraphPoller::SendMsgToOrlex()
     }
     // The port was tested a moment ago; should it fail now (the adapter pulled), polling stops
     // instead of trying again and again.
-    if (!m_line->isOpen() && m_portWatch.open(*m_line) != OpenResult::Opened) {
-        portFailed(m_portWatch.lostOnOpen(*m_line));
+    if (!m_line->isOpen() && m_portGuard.open(*m_line) != OpenResult::Opened) {
+        portFailed(m_portGuard.lost());
         return;
     }
     m_exchange->send(frame, kWatchdogMs);

@@ -116,7 +116,7 @@ private:
     std::unique_ptr<SerialLine> m_line;
     std::unique_ptr<Timer> m_CommWatch;
     std::unique_ptr<OrlexExchange> m_exchange;
-    PortWatch m_portWatch;
+    PortLossGuard m_portGuard;
     GraphClock m_sampleClock; // the time of each sample, without reading the zone each time
 
     bool m_orlexCommunication = false;

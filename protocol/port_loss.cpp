@@ -4,6 +4,8 @@
 #include "platform/prompts.h"
 #include "platform/serial_line.h"
 
+#include <utility>
+
 QString portLostText(int port, const QString& whatStopped)
 {
     return QStringLiteral("Communication port ") + QString::number(port) +
@@ -16,16 +18,43 @@ void showPortLost(Prompts& prompts, int port, const QString& whatStopped)
         portLostText(port, whatStopped), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Communication Error"));
 }
 
-OpenResult PortWatch::open(SerialLine& line)
+PortLossGuard::PortLossGuard(Prompts& prompts, QString whatStopped, OnLoss onLoss)
+    : m_prompts(prompts)
+    , m_whatStopped(std::move(whatStopped))
+    , m_onLoss(onLoss)
+{}
+
+OpenResult PortLossGuard::open(SerialLine& line)
 {
     const OpenResult result = line.open();
     if (result == OpenResult::Opened) {
         m_openedPort = line.portNumber();
+        m_lost = false;
+        m_told = false;
+        return result;
     }
+    // A device that is there but does not open (busy, refused), or another port, is no loss (any
+    // more): the tool reports that failure as it always does.
+    m_lost = m_openedPort != 0 && line.portNumber() == m_openedPort && line.errorNumber() == ErrInvalidPortNumber;
+    m_told = m_told && m_lost;
     return result;
 }
 
-bool PortWatch::lostOnOpen(const SerialLine& line) const
+bool PortLossGuard::deviceLost()
 {
-    return m_openedPort != 0 && line.portNumber() == m_openedPort && line.errorNumber() == ErrInvalidPortNumber;
+    if (m_lost) {
+        return false;
+    }
+    m_lost = true;
+    m_told = false;
+    return true;
+}
+
+void PortLossGuard::tell(const SerialLine& line)
+{
+    if (m_onLoss == OnLoss::Hold && m_told) {
+        return;
+    }
+    m_told = true;
+    showPortLost(m_prompts, line.portNumber(), m_whatStopped);
 }

@@ -9,22 +9,48 @@ enum class OpenResult;
 // The one box that the polling engine and every tool window that owns a port show when the port
 // goes away while they talk on it (an unplugged adapter): "Communication port N is no longer
 // available.", a line break and what stopped (`whatStopped`, a sentence of the window's own).
-// Critical icon, OK only, titled "Communication Error". Each window shows it once for one loss
-// and is left in a state from which it talks again once the port is back.
+// Critical icon, OK only, titled "Communication Error".
 QString portLostText(int port, const QString& whatStopped);
 void showPortLost(Prompts& prompts, int port, const QString& whatStopped);
 
-// Tells a port that went away from one that was never there, for a window that closes and
-// opens its port again while it talks: open() notes the port of each open that succeeds, and
-// after a failed open lostOnOpen() says whether it was that port and the device is gone (error
-// 8002), so the window shows showPortLost's box rather than the bare error. Owned by the
-// window's engine beside its line.
-class PortWatch
+// A tool's watch over its own port going away, owned by the tool's engine beside its line; every
+// open of that line goes through it. A loss begins when the line reports LineError::DeviceLost
+// (it has closed itself), or when an open of the port that opened before finds no device (error
+// 8002; a port that was never there is no loss, the tool reports that failure as any other); it
+// ends at the next open that succeeds. While it lasts the tool holds still: it sends nothing and
+// changes nothing it shows, and tell() gives showPortLost's box with the tool's sentence.
+//
+// A tool that ends its job at a loss (OnLoss::Stop) tells every loss that stops it, also each
+// new try of the user's while the port is still gone. A tool that keeps its job and tries the
+// port again by itself (OnLoss::Hold) tells a loss once; its tries stay quiet until the port is
+// back, and a later loss is told again.
+class PortLossGuard
 {
 public:
+    enum class OnLoss
+    {
+        Stop,
+        Hold,
+    };
+
+    PortLossGuard(Prompts& prompts, QString whatStopped, OnLoss onLoss);
+
+    // Opens the line: an open that succeeds ends a loss; one that finds the port gone begins one.
     OpenResult open(SerialLine& line);
-    bool lostOnOpen(const SerialLine& line) const;
+    // The line reported LineError::DeviceLost. False when the loss was known already, so a
+    // second report of one loss is not acted on twice.
+    bool deviceLost();
+    // The port is gone: the tool must hold still until an open succeeds.
+    bool lost() const { return m_lost; }
+    // Tells the loss with the box, after the tool has done what the loss does to it (the box
+    // runs the event loop).
+    void tell(const SerialLine& line);
 
 private:
+    Prompts& m_prompts;
+    QString m_whatStopped;
+    OnLoss m_onLoss;
     int m_openedPort = 0;
+    bool m_lost = false;
+    bool m_told = false;
 };

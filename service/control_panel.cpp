@@ -190,6 +190,9 @@ ControlPanel::ControlPanel(ToolServices& services, QString SlaveAddress, Control
     , m_view(view)
     , comm_CtrlPanel(services.makeLine())
     , tim_CommTimeout(services.makeTimer())
+    , m_portGuard(services.prompts,
+          QStringLiteral("The control panel's requests are stopped; those not yet sent are dropped."),
+          PortLossGuard::OnLoss::Stop)
 {
     connect(comm_CtrlPanel.get(), &SerialLine::dataReceived, this, &ControlPanel::comm_CtrlPanel_OnComm);
     connect(tim_CommTimeout.get(), &Timer::timeout, this, &ControlPanel::tim_CommTimeout_Timer);
@@ -357,9 +360,9 @@ void ControlPanel::SendKerru3Message(uint8_t Class, int16_t ID, uint8_t DataH, u
         return;
     }
     if (!comm_CtrlPanel->isOpen()) {
-        const OpenResult opened = m_portWatch.open(*comm_CtrlPanel);
+        const OpenResult opened = m_portGuard.open(*comm_CtrlPanel);
         if (opened != OpenResult::Opened) {
-            if (m_portWatch.lostOnOpen(*comm_CtrlPanel)) {
+            if (m_portGuard.lost()) {
                 portLost();
             } else {
                 openFailed(opened == OpenResult::Occupied);
@@ -397,7 +400,7 @@ void ControlPanel::openFailed(bool occupied)
 
 void ControlPanel::onLineError(LineError error)
 {
-    if (error == LineError::DeviceLost && !m_released) {
+    if (error == LineError::DeviceLost && m_portGuard.deviceLost() && !m_released) {
         portLost();
     }
 }
@@ -410,9 +413,7 @@ void ControlPanel::portLost()
     m_waiting = false;
     RequestFlags.fill(false);
     setCaption(kCaption);
-    ++m_portLosses;
-    showPortLost(m_services.prompts, comm_CtrlPanel->portNumber(),
-        QStringLiteral("The control panel's requests are stopped; those not yet sent are dropped."));
+    m_portGuard.tell(*comm_CtrlPanel);
 }
 
 void ControlPanel::comm_CtrlPanel_OnComm()
@@ -448,12 +449,11 @@ void ControlPanel::tim_CommTimeout_Timer()
     // While the box is open the request counts as answered: input is dropped and nothing is
     // sent until the user has seen the box.
     m_waiting = false;
-    const int portLosses = m_portLosses;
     if (m_services.options.chk_DisableCommErrors == 0) {
         m_services.prompts.message(QStringLiteral("No communication with slave"), MsgButtons::Ok, MsgIcon::Critical,
             QStringLiteral("Communication Timeout"));
     }
-    if (m_released || m_waiting || m_portLosses != portLosses) {
+    if (m_released || m_waiting || m_portGuard.lost()) {
         // The window closed, something was sent, or the port went away (and said so) while the
         // box was open.
         return;

@@ -169,9 +169,8 @@ private:
     std::unique_ptr<SerialLine> comm_CtrlPanel;
     std::unique_ptr<Timer> tim_CommTimeout;
     std::unique_ptr<ErrorTextTable> m_errorTexts;
-    PortWatch m_portWatch;
-    // How often the port went away: a box that ran the event loop tells by it whether it did.
-    int m_portLosses = 0;
+    // A box that ran the event loop tells by it whether the port went away meanwhile.
+    PortLossGuard m_portGuard;
 
     std::array<bool, kPanelFlagCount> RequestFlags{};
     int16_t ErrorBufferIndex = 0;

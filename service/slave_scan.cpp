@@ -42,6 +42,7 @@ SlaveScan::SlaveScan(const ToolServices& services, SlaveScanView& view, QObject*
     , m_codec(services.settings)
     , m_line(services.makeLine())
     , m_timer(services.makeTimer())
+    , m_portGuard(services.prompts, kScanGoesOn, PortLossGuard::OnLoss::Hold)
 {
     connect(m_line.get(), &SerialLine::dataReceived, this, &SlaveScan::ScanSlavesCom_OnComm);
     connect(m_timer.get(), &Timer::timeout, this, &SlaveScan::ScanSlavesTimer_Timer);
@@ -82,11 +83,11 @@ void SlaveScan::ScanSendRequest()
     if (m_line->isOpen()) {
         m_line->close();
     }
-    const OpenResult opened = m_portWatch.open(*m_line);
+    const OpenResult opened = m_portGuard.open(*m_line);
     if (opened != OpenResult::Opened) {
         reportOpenFailure(opened);
-        // The timer is armed all the same: the question counts as unanswered, and the scan
-        // tries again at its interval instead of standing still.
+        // The timer is armed all the same: the scan tries again at its interval. A port that
+        // does not open counts the question as unanswered; a port that is gone holds it.
         if (m_running) {
             m_timer->start(kScanReplyTimeoutMs);
         }
@@ -99,14 +100,14 @@ void SlaveScan::ScanSendRequest()
 
 void SlaveScan::reportOpenFailure(OpenResult result)
 {
+    if (m_portGuard.lost()) {
+        m_portGuard.tell(*m_line);
+        return;
+    }
     if (m_openFailureShown) {
         return;
     }
     m_openFailureShown = true;
-    if (m_portWatch.lostOnOpen(*m_line)) {
-        showPortLost(m_prompts, m_line->portNumber(), kScanGoesOn);
-        return;
-    }
     if (result == OpenResult::Occupied) {
         m_prompts.message(QStringLiteral("Communication port ") + QString::number(m_line->portNumber()) +
                 QStringLiteral(" occupied.\r\nStop communication and try again."),
@@ -121,13 +122,11 @@ void SlaveScan::reportOpenFailure(OpenResult result)
 
 void SlaveScan::onLineError(LineError error)
 {
-    // The line has closed itself; the reply timer runs on, and the tries to reopen the port
-    // that follow are not reported again until one succeeds.
-    if (error != LineError::DeviceLost || !m_running || m_openFailureShown) {
+    // The line has closed itself; the reply timer runs on and tries the port at each tick.
+    if (error != LineError::DeviceLost || !m_portGuard.deviceLost() || !m_running) {
         return;
     }
-    m_openFailureShown = true;
-    showPortLost(m_prompts, m_line->portNumber(), kScanGoesOn);
+    m_portGuard.tell(*m_line);
 }
 
 void SlaveScan::ScanSlavesCom_OnComm()
@@ -223,6 +222,12 @@ void SlaveScan::ScanSlavesTimer_Timer()
         return;
     }
     m_timer->stop();
+    if (m_portGuard.lost()) {
+        // The question outstanding when the port went could not be answered: it is no miss, the
+        // row stays as it was, and the same question goes once the port opens again.
+        ScanSendRequest();
+        return;
+    }
     ++ScanTimeouts;
     if (m_line->isOpen()) {
         m_line->close();

@@ -63,7 +63,8 @@ inline constexpr int32_t kScanAskingColour = 0x00FFFF; // yellow: the box the ou
 // in each round. Owned by the scan window, which starts it when it opens and stops it when it
 // closes; driven by the port's receive event and the 2500 ms reply timer. The timer also paces
 // the next try when the port does not open, which is why the scan drives its line and timer
-// itself instead of through the shared OrlexExchange.
+// itself instead of through the shared OrlexExchange. A port that goes away holds the scan at
+// the question it stood at until the port is back, so no controller is marked absent for it.
 class SlaveScan : public QObject
 {
     Q_OBJECT
@@ -80,7 +81,8 @@ public:
     // the current address and question, and the next question goes out.
     void ScanSlavesCom_OnComm();
     // No reply in time (or the port could not be opened): a present address is asked once
-    // more, an absent one is marked "-" and the scan moves on.
+    // more, an absent one is marked "-" and the scan moves on. While the port is gone the same
+    // question is tried again instead, and nothing counts as unanswered.
     void ScanSlavesTimer_Timer();
 
     int16_t ScanRow = 0;
@@ -106,10 +108,12 @@ private:
     Orlex_Message m_codec;
     std::unique_ptr<SerialLine> m_line;
     std::unique_ptr<Timer> m_timer; // ScanSlavesTimer
-    PortWatch m_portWatch;
+    // While the port is gone the scan stands still at its question and tries the port at every
+    // tick; the loss is told once.
+    PortLossGuard m_portGuard;
     bool m_running = false;
-    // A failed open or a lost port has been reported; cleared by the next successful open, so a
-    // port that stays unusable is reported once, not every 2.5 seconds.
+    // A failed open of another kind has been reported; cleared by the next successful open, so
+    // a port that stays unusable is reported once, not every 2.5 seconds.
     bool m_openFailureShown = false;
 };
 

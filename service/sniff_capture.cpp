@@ -44,6 +44,7 @@ SniffCapture::SniffCapture(
     , m_received(ReceivedText)
     , m_view(view)
     , m_locale(locale)
+    , m_portGuard(services.prompts, QStringLiteral("The sniffer receives nothing more."), PortLossGuard::OnLoss::Stop)
     , m_log(services.fileDialogs, services.prompts, services.options)
 {}
 
@@ -70,7 +71,7 @@ bool SniffCapture::Form_Load()
     m_lastIndex = 0;
     m_view.boxesChanged(0);
 
-    const OpenResult opened = m_line->open();
+    const OpenResult opened = m_portGuard.open(*m_line);
     if (opened == OpenResult::Opened) {
         return true;
     }
@@ -318,9 +319,8 @@ void SniffCapture::onLineError(LineError error)
         break;
     case LineError::DeviceLost:
         // The adapter went away and the line is closed: say so once.
-        if (!m_portLostShown && m_line) {
-            m_portLostShown = true;
-            showPortLost(m_s.prompts, m_line->portNumber(), QStringLiteral("The sniffer receives nothing more."));
+        if (m_line && m_portGuard.deviceLost()) {
+            m_portGuard.tell(*m_line);
         }
         break;
     case LineError::DataLost:

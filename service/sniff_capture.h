@@ -2,6 +2,7 @@
 
 #include "model/location_table.h"
 #include "monitor/tool_services.h"
+#include "protocol/port_loss.h"
 #include "service/sniff_layout.h"
 #include "service/sniffer_log_file.h"
 #include "service/sniffer_name_file.h"
@@ -131,9 +132,9 @@ private:
     SnifferView& m_view;
     QLocale m_locale;
     std::unique_ptr<SerialLine> m_line;
+    PortLossGuard m_portGuard;
     QByteArray m_input;
     bool m_inReceive = false;
-    bool m_portLostShown = false;
 
     std::array<LocationRecord, kLocationTableSize> m_locations;
     QStringList m_detected;

@@ -62,6 +62,7 @@ WrongMessageGenerator::WrongMessageGenerator(const ToolServices& services, Wrong
     , m_line(services.makeLine())
     , m_replyTimer(services.makeTimer())
     , m_lampTimer(services.makeTimer())
+    , m_portGuard(services.prompts, kSendStopped, PortLossGuard::OnLoss::Stop)
 {
     m_replyTimer->setInterval(kReplyTimeoutMs);
     m_lampTimer->setInterval(kLampMs);
@@ -286,14 +287,14 @@ void WrongMessageGenerator::cmd_SendErrMsg_Click()
     }
     const QByteArray message = *head + crc + static_cast<char>(*end);
 
-    const OpenResult opened = m_portWatch.open(*m_line);
+    const OpenResult opened = m_portGuard.open(*m_line);
     if (opened == OpenResult::Occupied) {
         m_prompts.message(QStringLiteral("Stop Communication First"), MsgButtons::Ok, MsgIcon::Critical,
             QStringLiteral("Communication Error"));
         return;
     }
-    if (opened != OpenResult::Opened && m_portWatch.lostOnOpen(*m_line)) {
-        showPortLost(m_prompts, m_line->portNumber(), kSendStopped);
+    if (opened != OpenResult::Opened && m_portGuard.lost()) {
+        m_portGuard.tell(*m_line);
         return;
     }
     if (opened != OpenResult::Opened) {
@@ -360,12 +361,12 @@ void WrongMessageGenerator::tim_IPMsgErr_Timer()
 void WrongMessageGenerator::onLineError(LineError error)
 {
     // The line has closed itself while the reply was awaited: no reply can come.
-    if (error != LineError::DeviceLost || !m_waiting) {
+    if (error != LineError::DeviceLost || !m_portGuard.deviceLost() || !m_waiting) {
         return;
     }
     m_replyTimer->stop();
     m_waiting = false;
-    showPortLost(m_prompts, m_line->portNumber(), kSendStopped);
+    m_portGuard.tell(*m_line);
 }
 
 void WrongMessageGenerator::tim_TxRxLed_Timer()

@@ -141,7 +141,7 @@ private:
     std::unique_ptr<SerialLine> m_line; // comm_ErrMsg
     std::unique_ptr<Timer> m_replyTimer; // tim_IPMsgErr
     std::unique_ptr<Timer> m_lampTimer; // tim_TxRxLed
-    PortWatch m_portWatch;
+    PortLossGuard m_portGuard;
     std::array<QString, kWrongMessageFields> m_fields;
     bool m_wrongCrc = false;
     bool m_nonAscii = false;

@@ -94,6 +94,7 @@ CfgCheck::CfgCheck(ToolServices& services, CfgCheckView& view, QObject* parent)
     , tim_cfgread_timeout(services.makeTimer())
     , m_stopWait(services.makeTimer())
     , m_exchange(std::make_unique<OrlexExchange>(*m_line, *tim_cfgread_timeout))
+    , m_portGuard(services.prompts, QStringLiteral("The configuration check is stopped."), PortLossGuard::OnLoss::Stop)
     , m_codec(services.settings)
 {
     m_codec.InitCrcTable();
@@ -202,7 +203,7 @@ void CfgCheck::cmd_Check_Click()
         return;
     }
     // The port first: a run that cannot talk does not start.
-    if (!m_line->isOpen() && m_line->open() != OpenResult::Opened) {
+    if (!m_line->isOpen() && m_portGuard.open(*m_line) != OpenResult::Opened) {
         showRunTimeError(m_services.prompts, m_line->errorNumber());
         return;
     }
@@ -599,11 +600,11 @@ void CfgCheck::reportNotRestored()
 
 void CfgCheck::onLineError(LineError error)
 {
-    if (error != LineError::DeviceLost || !m_running) {
+    if (error != LineError::DeviceLost || !m_portGuard.deviceLost() || !m_running) {
         return;
     }
     // The adapter went away: nothing more can be sent, so a value under test stays unknown.
     finishRun(current().Step != ReadValue);
-    showPortLost(m_services.prompts, m_line->portNumber(), QStringLiteral("The configuration check is stopped."));
+    m_portGuard.tell(*m_line);
     reportNotRestored();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/serial_line.h"
 #include "protocol/orlex_message.h"
+#include "protocol/port_loss.h"
 #include "transfer/cfg_file.h"
 
 #include <QByteArray>
@@ -130,6 +131,7 @@ private:
     // Ends a run that Stop is ending 1500 ms after Stop, whether or not the write-back went out.
     std::unique_ptr<Timer> m_stopWait;
     std::unique_ptr<OrlexExchange> m_exchange;
+    PortLossGuard m_portGuard;
     Orlex_Message m_codec;
 
     std::vector<CfgRecord> CfgRecords;

@@ -42,6 +42,7 @@ EepromReader::EepromReader(ToolServices& services, EepromReaderView& view, QObje
     , m_line(services.makeLine())
     , m_tick(services.makeTimer())
     , m_timeout(services.makeTimer())
+    , m_portGuard(services.prompts, QStringLiteral("The EEPROM read is stopped."), PortLossGuard::OnLoss::Stop)
     , m_codec(services.settings)
 {
     m_tick->setInterval(kTickMs);
@@ -83,7 +84,7 @@ bool EepromReader::start(const EepromReadJob& job)
         return false;
     }
     // The port first: a busy port must leave the output file as it was.
-    if (!m_line->isOpen() && m_line->open() != OpenResult::Opened) {
+    if (!m_line->isOpen() && m_portGuard.open(*m_line) != OpenResult::Opened) {
         showRunTimeError(m_services.prompts, m_line->errorNumber());
         return false;
     }
@@ -226,13 +227,12 @@ void EepromReader::shutDown()
 
 void EepromReader::onLineError(LineError error)
 {
-    if (error != LineError::DeviceLost || !m_reading) {
+    if (error != LineError::DeviceLost || !m_portGuard.deviceLost() || !m_reading) {
         return;
     }
     // The adapter went away: what was read stays out of the file, as after any failure.
-    const int port = m_line->portNumber();
     endRead(false);
-    showPortLost(m_services.prompts, port, QStringLiteral("The EEPROM read is stopped."));
+    m_portGuard.tell(*m_line);
 }
 
 void EepromReader::stopLine()

@@ -2,6 +2,7 @@
 
 #include "platform/serial_line.h"
 #include "protocol/orlex_message.h"
+#include "protocol/port_loss.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<SerialLine> m_line; // comm_eeread
     std::unique_ptr<Timer> m_tick; // tim_eeread
     std::unique_ptr<Timer> m_timeout; // tim_eeread_timeout
+    PortLossGuard m_portGuard;
     Orlex_Message m_codec;
 
     EepromReadJob m_job;

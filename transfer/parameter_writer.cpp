@@ -73,6 +73,7 @@ ParameterWriter::ParameterWriter(ToolServices& services, ParameterWriterView& vi
     , m_line(services.makeLine())
     , CommWatch(services.makeTimer())
     , m_exchange(std::make_unique<OrlexExchange>(*m_line, *CommWatch))
+    , m_portGuard(services.prompts, QStringLiteral("The parameter write is stopped."), PortLossGuard::OnLoss::Stop)
     , m_codec(services.settings)
 {
     m_codec.InitCrcTable();
@@ -266,8 +267,8 @@ bool ParameterWriter::sendFrame(const QByteArray& frame)
     // A fresh port for every frame: whatever a late reply left behind is gone with it.
     m_line->flushInput();
     m_line->close();
-    if (m_portWatch.open(*m_line) != OpenResult::Opened) {
-        if (m_portWatch.lostOnOpen(*m_line)) {
+    if (m_portGuard.open(*m_line) != OpenResult::Opened) {
+        if (m_portGuard.lost()) {
             portLost();
             return false;
         }
@@ -284,16 +285,15 @@ bool ParameterWriter::sendFrame(const QByteArray& frame)
 
 void ParameterWriter::onLineError(LineError error)
 {
-    if (error == LineError::DeviceLost && m_running) {
+    if (error == LineError::DeviceLost && m_portGuard.deviceLost() && m_running) {
         portLost();
     }
 }
 
 void ParameterWriter::portLost()
 {
-    const int port = m_line->portNumber();
     endRun(false);
-    showPortLost(m_services.prompts, port, QStringLiteral("The parameter write is stopped."));
+    m_portGuard.tell(*m_line);
 }
 
 void ParameterWriter::onReply(const QByteArray& frame)

@@ -105,7 +105,7 @@ private:
     std::unique_ptr<SerialLine> m_line;
     std::unique_ptr<Timer> CommWatch;
     std::unique_ptr<OrlexExchange> m_exchange;
-    PortWatch m_portWatch;
+    PortLossGuard m_portGuard;
     Orlex_Message m_codec;
 
     QString FilePath;

@@ -34,6 +34,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -188,10 +189,11 @@ public:
     virtual void talkAgain() = 0;
 };
 
-// A tool that sends: whether it talks is seen on the line.
-bool sendsAFrame(PtyPair& pty)
+// A tool that sends: whether it talks is seen on the line; the frame, or nothing.
+QByteArray sentFrame(PtyPair& pty)
 {
-    return pty.readFromProgram(kOrlexFrameLength).size() == kOrlexFrameLength;
+    const QByteArray frame = pty.readFromProgram(kOrlexFrameLength);
+    return frame.size() == kOrlexFrameLength ? frame : QByteArray();
 }
 
 class GraphTool : public ToolUnderTest
@@ -369,6 +371,11 @@ struct ToolCase
     bool listensOnly = false;
 };
 
+void PrintTo(const ToolCase& c, std::ostream* os)
+{
+    *os << c.tool;
+}
+
 template <typename T> std::unique_ptr<ToolUnderTest> make(ToolRig& rig)
 {
     return std::make_unique<T>(rig);
@@ -398,7 +405,8 @@ class ToolPortLossTest : public ::testing::TestWithParam<ToolCase>
 } // namespace
 
 // The adapter is pulled while a tool window talks over the real serial path: every tool says
-// so with the same box, once, however long it is left, and talks again once the port is back.
+// so with the same box, once, however long it is left, stands still meanwhile, and talks again
+// once the port is back, from where it stood.
 TEST_P(ToolPortLossTest, APulledPortIsToldOnceAlikeAndTheToolTalksAgainWhenItIsBack)
 {
     const ToolCase& c = GetParam();
@@ -409,8 +417,10 @@ TEST_P(ToolPortLossTest, APulledPortIsToldOnceAlikeAndTheToolTalksAgainWhenItIsB
     const std::unique_ptr<ToolUnderTest> tool = c.make(rig);
 
     tool->talk();
+    QByteArray before;
     if (!c.listensOnly) {
-        ASSERT_TRUE(sendsAFrame(pty)) << rig.fakes.prompts.lastMessage().text.toStdString();
+        before = sentFrame(pty);
+        ASSERT_FALSE(before.isEmpty()) << rig.fakes.prompts.lastMessage().text.toStdString();
     }
     ASSERT_TRUE(rig.fakes.prompts.messages().isEmpty()) << rig.fakes.prompts.lastMessage().text.toStdString();
 
@@ -454,7 +464,8 @@ TEST_P(ToolPortLossTest, APulledPortIsToldOnceAlikeAndTheToolTalksAgainWhenItIsB
         ASSERT_TRUE(back.writeToProgram(orlexTestFrame(0x01, "000010000")));
         ASSERT_TRUE(waitUntil([&] { return static_cast<SnifferTool&>(*tool).view.frames > 0; }, 2000));
     } else {
-        EXPECT_TRUE(sendsAFrame(back));
+        // Nothing moved on while the port was gone: the tool asks what it asked before the pull.
+        EXPECT_EQ(sentFrame(back), before);
     }
     EXPECT_TRUE(rig.fakes.prompts.messages().isEmpty()) << rig.fakes.prompts.lastMessage().text.toStdString();
 }

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -357,3 +359,115 @@ TEST_F(SlaveScanTest, StopReleasesThePortAndIgnoresWhatComesAfter)
     EXPECT_EQ(line().written().size(), written);
     EXPECT_TRUE(view.texts.isEmpty());
 }
+
+namespace {
+
+// How the scan finds out that its adapter was pulled: the line reports it while a question is
+// out, or the open before the next question finds no device.
+enum class LossFound
+{
+    ByTheLine,
+    ByAnOpen,
+};
+
+class SlaveScanPortLossTest : public SlaveScanTest, public ::testing::WithParamInterface<LossFound>
+{
+protected:
+    // Controllers at these addresses answer every question; the others stay silent.
+    static constexpr std::array<int16_t, 4> kPresent{0, 3, 0xA, 0xC};
+
+    static bool present(char address)
+    {
+        const int16_t row = static_cast<int16_t>(QString(QChar::fromLatin1(address)).toInt(nullptr, 16));
+        return std::find(kPresent.begin(), kPresent.end(), row) != kPresent.end();
+    }
+
+    // Answers as the bus would until `address` is asked question 0.
+    void runUntil(char address)
+    {
+        for (int i = 0; i < 100 && asked() != std::make_pair(address, QByteArray("003D")); ++i) {
+            if (present(asked().first)) {
+                acknowledge(0x0201);
+            } else {
+                timer().fire();
+            }
+        }
+        ASSERT_EQ(asked(), std::make_pair(address, QByteArray("003D")));
+    }
+
+    // The next open finds no device; the line closes itself and tells when `byTheLine`.
+    void pullAdapter(bool byTheLine)
+    {
+        line().failNextOpens(OpenResult::Failed, ErrInvalidPortNumber);
+        if (byTheLine) {
+            line().close();
+            line().raiseLineError(LineError::DeviceLost);
+        }
+    }
+};
+
+} // namespace
+
+// Controllers at 0, 3, A and C were found when the adapter is pulled in the middle of address
+// 3's questions: while the port is gone the scan neither sends nor steps nor marks any row, however
+// long it is left, and once the port is back it asks the question it stood at.
+TEST_P(SlaveScanPortLossTest, WhileThePortIsGoneTheScanStandsStillAndGoesOnWhereItStoodWhenItIsBack)
+{
+    scan.Form_Load();
+    // A whole round, and address 3 answers its first two questions of the next.
+    runUntil('F');
+    runUntil('3');
+    acknowledge(0x0201);
+    if (GetParam() == LossFound::ByAnOpen) {
+        // The reply comes; the open for the next question finds no device.
+        pullAdapter(false);
+    }
+    acknowledge(0x0201);
+    if (GetParam() == LossFound::ByTheLine) {
+        ASSERT_EQ(asked(), std::make_pair('3', QByteArray("0098")));
+        pullAdapter(true);
+    }
+    ASSERT_EQ(fakes.prompts.messages().size(), 1);
+    EXPECT_EQ(fakes.prompts.lastMessage().text,
+        QStringLiteral("Communication port 2 is no longer available.\r\nThe scan goes on when the port is back."));
+    EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Communication Error"));
+    const auto texts = view.texts;
+    const auto colours = view.colours;
+    const qsizetype written = line().written().size();
+
+    // A minute without the port.
+    for (int tick = 0; tick < 24; ++tick) {
+        ASSERT_TRUE(timer().fire()) << "the scan keeps trying the port at its interval";
+    }
+    EXPECT_EQ(line().written().size(), written);
+    EXPECT_EQ(view.texts, texts);
+    EXPECT_EQ(view.colours, colours);
+    for (const int16_t address : kPresent) {
+        EXPECT_EQ(view.text(address, ScanColumn::Type), QStringLiteral("Q5101AM513")) << address;
+        EXPECT_TRUE(scan.SlavePresent.at(static_cast<size_t>(address))) << address;
+    }
+    EXPECT_EQ(scan.ScanRow, 3);
+    EXPECT_EQ(scan.ScanQuestion, 2);
+    EXPECT_EQ(fakes.prompts.messages().size(), 1);
+
+    // The adapter is plugged in again: the scan asks address 3 its LuP version and goes on.
+    line().failNextOpens(OpenResult::Opened, 0);
+    ASSERT_TRUE(timer().fire());
+    EXPECT_EQ(line().written().size(), written + 1);
+    EXPECT_EQ(asked(), std::make_pair('3', QByteArray("0098")));
+    acknowledge(0x0105);
+    EXPECT_EQ(view.text(3, ScanColumn::LuP), QStringLiteral("1.05"));
+    EXPECT_EQ(asked(), std::make_pair('3', QByteArray("0504")));
+    EXPECT_EQ(fakes.prompts.messages().size(), 1);
+
+    // A second loss is told again.
+    pullAdapter(true);
+    timer().fire();
+    EXPECT_EQ(fakes.prompts.messages().size(), 2);
+    EXPECT_EQ(asked(), std::make_pair('3', QByteArray("0504")));
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherWay, SlaveScanPortLossTest, ::testing::Values(LossFound::ByTheLine, LossFound::ByAnOpen),
+    [](const ::testing::TestParamInfo<LossFound>& info) {
+        return info.param == LossFound::ByTheLine ? std::string("ByTheLine") : std::string("ByAnOpen");
+    });
