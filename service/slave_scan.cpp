@@ -76,8 +76,11 @@ void SlaveScan::stop()
 void SlaveScan::ScanSendRequest()
 {
     m_timer->stop();
-    const ScanQuery& query = ScanQueries.at(static_cast<size_t>(ScanQuestion));
-    const QByteArray frame = m_codec.BuildMessage(query.type, hexText(ScanRow), query.dataId, 0, 0);
+    sendQuestion(reopenPort());
+}
+
+bool SlaveScan::reopenPort()
+{
     // Closing and reopening the port drops any late reply to an earlier question.
     m_line->flushInput();
     if (m_line->isOpen()) {
@@ -86,16 +89,24 @@ void SlaveScan::ScanSendRequest()
     const OpenResult opened = m_portGuard.open(*m_line);
     if (opened != OpenResult::Opened) {
         reportOpenFailure(opened);
-        // The timer is armed all the same: the scan tries again at its interval. A port that
-        // does not open counts the question as unanswered; a port that is gone holds it.
-        if (m_running) {
-            m_timer->start(kScanReplyTimeoutMs);
-        }
-        return;
+        return false;
     }
     m_openFailureShown = false;
-    m_line->write(frame);
-    m_timer->start(kScanReplyTimeoutMs);
+    return true;
+}
+
+void SlaveScan::sendQuestion(bool portOpen)
+{
+    if (portOpen) {
+        const ScanQuery& query = ScanQueries.at(static_cast<size_t>(ScanQuestion));
+        m_line->write(m_codec.BuildMessage(query.type, hexText(ScanRow), query.dataId, 0, 0));
+    }
+    // The timer is armed all the same when the port did not open: the scan tries again at its
+    // interval. A port that does not open counts the question as unanswered; a port that is gone
+    // holds it.
+    if (m_running) {
+        m_timer->start(kScanReplyTimeoutMs);
+    }
 }
 
 void SlaveScan::reportOpenFailure(OpenResult result)
@@ -222,19 +233,23 @@ void SlaveScan::ScanSlavesTimer_Timer()
         return;
     }
     m_timer->stop();
-    if (m_portGuard.lost()) {
+    // The port is opened again before the silence counts, so a port that went away just before
+    // this tick, before the line could tell, holds the question as one gone for longer does.
+    const bool wasLost = m_portGuard.lost();
+    const bool portOpen = reopenPort();
+    if (!m_running) {
+        return;
+    }
+    if (wasLost || m_portGuard.lost()) {
         // The question outstanding when the port went could not be answered: it is no miss, the
         // row stays as it was, and the same question goes once the port opens again.
-        ScanSendRequest();
+        sendQuestion(portOpen);
         return;
     }
     ++ScanTimeouts;
-    if (m_line->isOpen()) {
-        m_line->close();
-    }
     // A present address gets two tries of each question.
     if (SlavePresent.at(static_cast<size_t>(ScanRow)) && ScanTimeouts < 2) {
-        ScanSendRequest();
+        sendQuestion(portOpen);
         return;
     }
     SlavePresent.at(static_cast<size_t>(ScanRow)) = false;
@@ -243,5 +258,5 @@ void SlaveScan::ScanSlavesTimer_Timer()
         m_view.setCellText(ScanRow, version, QString());
     }
     ScanAdvance();
-    ScanSendRequest();
+    sendQuestion(portOpen);
 }

@@ -97,6 +97,8 @@ public:
 
 private:
     void ScanSendRequest();
+    bool reopenPort();
+    void sendQuestion(bool portOpen);
     void ScanProcessReply(const QByteArray& reply);
     void ScanAdvance();
     void reportOpenFailure(OpenResult result);

@@ -368,6 +368,9 @@ enum class LossFound
 {
     ByTheLine,
     ByAnOpen,
+    // The port goes while a question is outstanding and the line does not tell: the open at the
+    // tick that ends the reply time finds it gone.
+    AtTheTick,
 };
 
 class SlaveScanPortLossTest : public SlaveScanTest, public ::testing::WithParamInterface<LossFound>
@@ -427,6 +430,11 @@ TEST_P(SlaveScanPortLossTest, WhileThePortIsGoneTheScanStandsStillAndGoesOnWhere
         ASSERT_EQ(asked(), std::make_pair('3', QByteArray("0098")));
         pullAdapter(true);
     }
+    if (GetParam() == LossFound::AtTheTick) {
+        ASSERT_EQ(asked(), std::make_pair('3', QByteArray("0098")));
+        pullAdapter(false);
+        ASSERT_TRUE(timer().fire());
+    }
     ASSERT_EQ(fakes.prompts.messages().size(), 1);
     EXPECT_EQ(fakes.prompts.lastMessage().text,
         QStringLiteral("Communication port 2 is no longer available.\r\nThe scan goes on when the port is back."));
@@ -448,6 +456,7 @@ TEST_P(SlaveScanPortLossTest, WhileThePortIsGoneTheScanStandsStillAndGoesOnWhere
     }
     EXPECT_EQ(scan.ScanRow, 3);
     EXPECT_EQ(scan.ScanQuestion, 2);
+    EXPECT_EQ(scan.ScanTimeouts, 0) << "the silence while the port is gone spends no try";
     EXPECT_EQ(fakes.prompts.messages().size(), 1);
 
     // The adapter is plugged in again: the scan asks address 3 its LuP version and goes on.
@@ -467,7 +476,16 @@ TEST_P(SlaveScanPortLossTest, WhileThePortIsGoneTheScanStandsStillAndGoesOnWhere
     EXPECT_EQ(asked(), std::make_pair('3', QByteArray("0504")));
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherWay, SlaveScanPortLossTest, ::testing::Values(LossFound::ByTheLine, LossFound::ByAnOpen),
+INSTANTIATE_TEST_SUITE_P(EitherWay, SlaveScanPortLossTest,
+    ::testing::Values(LossFound::ByTheLine, LossFound::ByAnOpen, LossFound::AtTheTick),
     [](const ::testing::TestParamInfo<LossFound>& info) {
-        return info.param == LossFound::ByTheLine ? std::string("ByTheLine") : std::string("ByAnOpen");
+        switch (info.param) {
+        case LossFound::ByTheLine:
+            return std::string("ByTheLine");
+        case LossFound::ByAnOpen:
+            return std::string("ByAnOpen");
+        case LossFound::AtTheTick:
+            break;
+        }
+        return std::string("AtTheTick");
     });
