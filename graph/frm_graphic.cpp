@@ -11,12 +11,21 @@
 #include "monitor/screen_geometry.h"
 #include "platform/make_control.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
+
+// The export's progress bar counts in thousandths of the rows.
+constexpr int kExportSteps = 1000;
+// A short export is done before its progress dialog would show.
+constexpr int kExportShowAfterMs = 500;
 
 // The key handler's codes: 37 and 39 for the arrows, 0 for any other key.
 int keyCodeOf(int key)
@@ -180,6 +189,36 @@ void frmGraphic::relayout()
 void frmGraphic::closeWindow()
 {
     close();
+}
+
+void frmGraphic::exportStarted(qint64 rows)
+{
+    m_exportRows = rows;
+    m_exportProgress = std::make_unique<QProgressDialog>(
+        QStringLiteral("Exporting measurement data"), QStringLiteral("Cancel"), 0, kExportSteps, this);
+    m_exportProgress->setObjectName(QStringLiteral("ExportProgress"));
+    m_exportProgress->setWindowTitle(GraphMenu::kExportTitle);
+    m_exportProgress->setWindowModality(Qt::WindowModal);
+    m_exportProgress->setMinimumDuration(kExportShowAfterMs);
+    m_exportProgress->setValue(0);
+}
+
+bool frmGraphic::exportAdvanced(qint64 written)
+{
+    m_exportProgress->setValue(m_exportRows > 0
+            ? static_cast<int>(std::min(written, m_exportRows) * kExportSteps / m_exportRows)
+            : kExportSteps);
+    // Until the dialog shows, the window's own mouse and keys wait for the export's end, so a
+    // click cannot start a second command in the middle of it; once shown, the dialog is modal
+    // and takes them (Cancel). Repaints, timers and the port go on throughout.
+    QCoreApplication::processEvents(
+        m_exportProgress->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return !m_exportProgress->wasCanceled();
+}
+
+void frmGraphic::exportEnded()
+{
+    m_exportProgress.reset();
 }
 
 void frmGraphic::done(int result)

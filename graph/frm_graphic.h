@@ -9,6 +9,7 @@
 
 class GraphPanel;
 class QLabel;
+class QProgressDialog;
 class frmContextMenu;
 class frmGraphic;
 struct ToolServices;
@@ -66,12 +67,18 @@ private:
     void setTestLabelColour(int32_t colour) override;
     void relayout() override;
     void closeWindow() override;
+    void exportStarted(qint64 rows) override;
+    bool exportAdvanced(qint64 written) override;
+    void exportEnded() override;
 
     void placeCommunicationLabel();
 
     GraphDialogHooks m_hooks;
     std::unique_ptr<GraphEngine> m_engine;
     frmContextMenu* m_contextMenu = nullptr;
+    // The text export's progress while it runs (objectName "ExportProgress").
+    std::unique_ptr<QProgressDialog> m_exportProgress;
+    qint64 m_exportRows = 0;
     bool m_loaded = false;
     bool m_unloaded = false;
 };

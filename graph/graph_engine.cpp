@@ -218,3 +218,18 @@ void GraphEngine::setBaseAndCursorTime(GraphTime t)
     m_plot.BaseTime = t;
     m_plot.CursorTime = t;
 }
+
+void GraphEngine::exportStarted(qint64 rows)
+{
+    m_view.exportStarted(rows);
+}
+
+bool GraphEngine::exportAdvanced(qint64 written)
+{
+    return m_view.exportAdvanced(written);
+}
+
+void GraphEngine::exportEnded()
+{
+    m_view.exportEnded();
+}

@@ -38,6 +38,12 @@ public:
     virtual void relayout() = 0;
     // The window closes (its unload runs then).
     virtual void closeWindow() = 0;
+    // The text export's progress dialog (see GraphFileView): shown for `rows` rows, advanced
+    // with the rows written (the window's waiting events run then; false once Cancel was
+    // pressed), and closed.
+    virtual void exportStarted(qint64 rows) = 0;
+    virtual bool exportAdvanced(qint64 written) = 0;
+    virtual void exportEnded() = 0;
 };
 
 // The real-time graph window's core: the store, the plot, the poller, the files, the graph
@@ -110,6 +116,9 @@ private:
     void communicationSwitched(bool Run) override;
     // GraphFileView
     void setBaseAndCursorTime(GraphTime t) override;
+    void exportStarted(qint64 rows) override;
+    bool exportAdvanced(qint64 written) override;
+    void exportEnded() override;
 
     ToolServices& m_services;
     GraphEngineView& m_view;

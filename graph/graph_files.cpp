@@ -1,10 +1,12 @@
 #include "graph/graph_files.h"
 
 #include "graph/graph_file_format.h"
+#include "graph/graph_menu.h"
 #include "graph/graphic.h"
 #include "graph/measurement_text_export.h"
 #include "monitor/tool_services.h"
 #include "platform/clock.h"
+#include "platform/conversions.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/text_file.h"
@@ -338,16 +340,47 @@ bool GraphFiles::readGraphFile(const QString& FileName, bool WithData)
 
 bool GraphFiles::ExportMeasurementData(const QString& FileName)
 {
-    if (writeExport(FileName) != 0) {
-        m_services.prompts.message(kExportError, MsgButtons::Ok, MsgIcon::Critical, kExportTitle);
+    if (m_exporting) {
         return false;
     }
-    return true;
+    MeasurementTextExport table(m_store, m_locale);
+    if (table.rowCount() > kExportAskAbove &&
+        m_services.prompts.message(
+            exportQuestion(table.rowCount(), table.firstTime(), table.lastTime(), table.estimatedSize()),
+            MsgButtons::YesNo, MsgIcon::Question, GraphMenu::kExportTitle) != MsgAnswer::Yes) {
+        return false;
+    }
+    int error = table.open(localPath(FileName));
+    bool cancelled = false;
+    if (error == 0) {
+        m_exporting = true;
+        m_view.exportStarted(table.rowCount());
+        const qint64 step = table.rowsPerStep();
+        // At least one step, so the progress is told once also for a table without rows.
+        do {
+            table.writeRows(step);
+            cancelled = !m_view.exportAdvanced(table.rowsWritten());
+        } while (!cancelled && !table.atEnd() && table.error() == 0);
+        m_view.exportEnded();
+        m_exporting = false;
+        // A cancelled table is dropped with its temporary file when it goes.
+        error = cancelled ? 0 : table.commit();
+    }
+    if (error != 0) {
+        m_services.prompts.message(kExportError, MsgButtons::Ok, MsgIcon::Critical, kExportTitle);
+    }
+    return error == 0 && !cancelled;
 }
 
-int GraphFiles::writeExport(const QString& FileName) const
+QString GraphFiles::exportQuestion(qint64 rows, GraphTime first, GraphTime last, qint64 bytes) const
 {
-    return MeasurementTextExport::write(m_store, localPath(FileName), m_locale);
+    // The year in four digits: a stray sample of the year 1 must not read as 2001.
+    const auto when = [](GraphTime t) {
+        return formatDateTime(fromGraphTime(t), QStringLiteral("d-mmm-yyyy hh:mm:ss"));
+    };
+    return QStringLiteral("The export writes one row for every second from %1 to %2: %3 rows, about %4. Export them?")
+        .arg(when(first), when(last), m_locale.toString(rows),
+            m_locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
 }
 
 bool GraphFiles::AutoSaveNow()

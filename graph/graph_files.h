@@ -25,6 +25,15 @@ public:
     virtual void setBaseAndCursorTime(GraphTime t) = 0;
     // A file was read whole: the graph is drawn again.
     virtual void DrawAgain() = 0;
+
+    // The text export's progress, shown with a Cancel button. Started before the first row
+    // with the number of rows; advanced after every step with the rows written so far, where
+    // the window lets the events that waited run (repaint, timers, the port, Cancel) and
+    // answers false once Cancel was pressed; ended after the last step, whether the export was
+    // written, cancelled or failed.
+    virtual void exportStarted(qint64 rows) = 0;
+    virtual bool exportAdvanced(qint64 written) = 0;
+    virtual void exportEnded() = 0;
 };
 
 // The graph's files, a core object owned by the graph window over its Graphic store: the
@@ -43,6 +52,8 @@ public:
     static const QString kReadTitle;
     static const QString kExportError;
     static const QString kExportTitle;
+    // An export of more rows than two days have seconds asks first (exportQuestion).
+    static constexpr qint64 kExportAskAbove = 2 * kSecondsPerDay;
     // The auto-save runs at the first timer tick after AutoSaveStart + 1445 minutes: 00:05 of
     // the day after the one it saves.
     static constexpr GraphTime kAutoSaveDelay = 1445 * kSecondsPerMinute;
@@ -71,7 +82,12 @@ public:
     // a bound this program cannot hold (more items, channels, status bits or slots) is refused.
     bool ReadGraphFile(const QString& FileName, bool WithData);
     // Writes the text export: a header line, then one row per second from MeasurementStart to
-    // LastMeasurementTime. False after "Error exporting file".
+    // LastMeasurementTime, in steps between which the window runs on and shows the progress
+    // (GraphFileView). More than kExportAskAbove rows are written only after a Yes to
+    // exportQuestion. The file is written whole or not at all: No, Cancel or a failure leave an
+    // old file as it was and no temporary file beside it. False when nothing was written (after
+    // "Error exporting file" for a failure; no box for No or Cancel, nor for a call made while
+    // an export runs).
     bool ExportMeasurementData(const QString& FileName);
     // Writes the samples later than AutoSaveStart, with every item, into the next free name of
     // AutoSaveStart's day in AutoSaveDir; then AutoSaveStart becomes today's midnight, also when
@@ -84,12 +100,15 @@ public:
 private:
     int writeGraphFile(const QString& FileName, bool WithData, bool OnlyNew) const;
     bool readGraphFile(const QString& FileName, bool WithData);
-    int writeExport(const QString& FileName) const;
+    // The question before a long export: its rows, their span and the file's estimated size.
+    QString exportQuestion(qint64 rows, GraphTime first, GraphTime last, qint64 bytes) const;
 
     ToolServices& m_services;
     Graphic& m_store;
     GraphFileView& m_view;
     QLocale m_locale;
+    // An export runs: the window's events run between its steps, so a second one cannot start.
+    bool m_exporting = false;
 };
 
 // The day as the file names of the graph give it, "ddmmmyy": two-digit day, the locale's

@@ -1,25 +1,16 @@
 #include "graph/measurement_text_export.h"
 
-#include "graph/graphic.h"
 #include "platform/conversions.h"
-#include "platform/text_file.h"
 #include "protocol/shared_helpers.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
-// A channel that takes part in the table, with its read position.
-struct Column
-{
-    int channel = 0;
-    int position = 0;
-    // The last value written and its text: values repeat from row to row.
-    int32_t lastRaw = 0;
-    QByteArray lastText;
-    bool hasText = false;
-};
+// The values one writeRows() step of rowsPerStep() rows writes: a few milliseconds of work, so
+// the window between two steps stays responsive.
+constexpr qint64 kValuesPerStep = 50000;
 
 // The locale's decimal separator as one Latin-1 character ("." when it has none).
 char separatorOf(const QLocale& locale)
@@ -45,126 +36,179 @@ QByteArray valueText(double value, char separator)
     return text;
 }
 
-class ExportWriter
+GraphTime midnightOf(GraphTime t)
 {
-public:
-    ExportWriter(const Graphic& store, const QLocale& locale)
-        : m_store(store)
-        , m_locale(locale)
-        , m_separator(separatorOf(locale))
-    {}
-
-    int write(const QString& path)
-    {
-        WholeFileStream out(path);
-        if (const int error = out.open()) {
-            return error;
-        }
-        findColumns();
-        QByteArray line = "Time";
-        for (const Column& c : m_columns) {
-            if (c.channel != Graphic::StatusWordChannel) {
-                QByteArray alias = m_store.GraphAttributes[static_cast<size_t>(c.channel)].Alias.toLatin1();
-                alias.replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
-                line += '\t' + alias;
-            }
-        }
-        line += "\tStatus bits\r\n";
-        out.write(line);
-
-        const GraphTime first = m_store.MeasurementStart;
-        const GraphTime last = m_store.LastMeasurementTime;
-        if (first != kNoGraphTime && last != kNoGraphTime) {
-            for (GraphTime t = first; t <= last && out.error() == 0; ++t) {
-                line.resize(0);
-                appendTime(line, t);
-                for (Column& c : m_columns) {
-                    line += '\t';
-                    appendValue(line, c, t);
-                }
-                if (!m_statusTakesPart) {
-                    line += '\t';
-                }
-                line += "\r\n";
-                out.write(line);
-            }
-        }
-        return out.commit();
-    }
-
-private:
-    void findColumns()
-    {
-        for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
-            const GraphChannelBuffer& buffer = m_store.channel(ch);
-            if (buffer.isAllocated() && buffer.count() > 0) {
-                Column column;
-                column.channel = ch;
-                column.position = buffer.oldestIndex();
-                m_columns.push_back(column);
-                m_statusTakesPart = m_statusTakesPart || ch == Graphic::StatusWordChannel;
-            }
-        }
-    }
-
-    void appendTime(QByteArray& line, GraphTime t)
-    {
-        const GraphTime day = t - (t % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-        const QDateTime when = fromGraphTime(t);
-        if (day != m_day || m_dateText.isEmpty()) {
-            m_day = day;
-            m_dateText = formatDateTime(when, QStringLiteral("Short Date"), m_locale).toLatin1();
-        }
-        line += m_dateText;
-        if (t != day) {
-            line += ' ';
-            line += formatDateTime(when, QStringLiteral("Long Time"), m_locale).toLatin1();
-        }
-    }
-
-    void appendValue(QByteArray& line, Column& c, GraphTime t)
-    {
-        const GraphChannelBuffer& buffer = m_store.channel(c.channel);
-        // The newest sample at or before t; before the first sample, the oldest.
-        while (c.position < GraphChannelBuffer::kNewest && buffer.time(c.position + 1) <= t) {
-            ++c.position;
-        }
-        const int32_t raw = buffer.raw(c.position);
-        if (!c.hasText || raw != c.lastRaw) {
-            c.lastRaw = raw;
-            c.lastText = text(c.channel, c.position, raw);
-            c.hasText = true;
-        }
-        line += c.lastText;
-    }
-
-    QByteArray text(int channel, int position, int32_t raw) const
-    {
-        if (channel == Graphic::StatusWordChannel) {
-            return QByteArray::number(raw);
-        }
-        const GraphAttribute& a = m_store.GraphAttributes[static_cast<size_t>(channel)];
-        if (a.Unit == kUnitOnOff) {
-            return m_store.GetSampleValue(channel, position) != 0.0F ? "1" : "0";
-        }
-        const int32_t part = a.StoredAs == kStoredAsLsb ? raw & 0xFF
-            : a.StoredAs == kStoredAsMsb                ? (raw & 0xFF00) >> 8
-                                                        : raw;
-        return valueText(static_cast<double>(a.Factor) * static_cast<double>(part), m_separator);
-    }
-
-    const Graphic& m_store;
-    const QLocale& m_locale;
-    const char m_separator;
-    std::vector<Column> m_columns;
-    bool m_statusTakesPart = false;
-    GraphTime m_day = 0;
-    QByteArray m_dateText;
-};
+    return t - (t % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+}
 
 } // namespace
 
+MeasurementTextExport::MeasurementTextExport(const Graphic& store, const QLocale& locale)
+    : m_locale(locale)
+    , m_separator(separatorOf(locale))
+{
+    for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
+        const GraphChannelBuffer& buffer = store.channel(ch);
+        if (!buffer.isAllocated() || buffer.count() == 0) {
+            continue;
+        }
+        Column column;
+        column.channel = ch;
+        column.item = store.GraphAttributes[static_cast<size_t>(ch)];
+        column.times.reserve(static_cast<size_t>(buffer.count()));
+        column.raws.reserve(static_cast<size_t>(buffer.count()));
+        for (int i = buffer.oldestIndex(); i <= GraphChannelBuffer::kNewest; ++i) {
+            column.times.push_back(buffer.time(i));
+            column.raws.push_back(buffer.raw(i));
+        }
+        m_columns.push_back(std::move(column));
+        m_statusTakesPart = m_statusTakesPart || ch == Graphic::StatusWordChannel;
+    }
+    const GraphTime first = store.MeasurementStart;
+    const GraphTime last = store.LastMeasurementTime;
+    if (first != kNoGraphTime && last != kNoGraphTime && first <= last) {
+        m_first = first;
+        m_rows = last - first + 1;
+    }
+}
+
+MeasurementTextExport::~MeasurementTextExport() = default;
+
 int MeasurementTextExport::write(const Graphic& store, const QString& path, const QLocale& locale)
 {
-    return ExportWriter(store, locale).write(path);
+    MeasurementTextExport table(store, locale);
+    if (const int error = table.open(path)) {
+        return error;
+    }
+    table.writeRows(table.rowCount());
+    return table.commit();
+}
+
+qint64 MeasurementTextExport::rowsPerStep() const
+{
+    return std::max<qint64>(1, kValuesPerStep / static_cast<qint64>(m_columns.size() + 1));
+}
+
+QByteArray MeasurementTextExport::headerLine() const
+{
+    QByteArray line = "Time";
+    for (const Column& c : m_columns) {
+        if (c.channel != Graphic::StatusWordChannel) {
+            QByteArray alias = c.item.Alias.toLatin1();
+            alias.replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
+            line += '\t' + alias;
+        }
+    }
+    line += "\tStatus bits\r\n";
+    return line;
+}
+
+qint64 MeasurementTextExport::rowLength(GraphTime t, bool newest) const
+{
+    // With the time also at midnight, where the row has the date alone: one row a day.
+    const QDateTime when = fromGraphTime(t);
+    qint64 length = formatDateTime(when, QStringLiteral("Short Date"), m_locale).size() + 1 +
+        formatDateTime(when, QStringLiteral("Long Time"), m_locale).size();
+    for (const Column& c : m_columns) {
+        length += 1 + text(c, newest ? c.raws.back() : c.raws.front()).size();
+    }
+    return length + (m_statusTakesPart ? 0 : 1) + 2;
+}
+
+qint64 MeasurementTextExport::estimatedSize() const
+{
+    const qint64 header = headerLine().size();
+    if (m_rows == 0) {
+        return header;
+    }
+    // Row lengths differ by a digit here and there; the mean of the two ends is close enough
+    // for telling a user how large the file gets.
+    return header + m_rows * (rowLength(firstTime(), false) + rowLength(lastTime(), true)) / 2;
+}
+
+int MeasurementTextExport::open(const QString& path)
+{
+    m_out = std::make_unique<WholeFileStream>(path);
+    if (const int error = m_out->open()) {
+        return error;
+    }
+    m_out->write(headerLine());
+    return 0;
+}
+
+int MeasurementTextExport::error() const
+{
+    return m_out ? m_out->error() : ErrPathFileAccess;
+}
+
+void MeasurementTextExport::writeRows(qint64 rows)
+{
+    if (!m_out) {
+        return;
+    }
+    const qint64 end = m_written + std::min(rows, m_rows - m_written);
+    for (; m_written < end && m_out->error() == 0; ++m_written) {
+        const GraphTime t = m_first + m_written;
+        m_line.resize(0);
+        appendTime(m_line, t);
+        for (Column& c : m_columns) {
+            m_line += '\t';
+            appendValue(m_line, c, t);
+        }
+        if (!m_statusTakesPart) {
+            m_line += '\t';
+        }
+        m_line += "\r\n";
+        m_out->write(m_line);
+    }
+}
+
+int MeasurementTextExport::commit()
+{
+    return m_out ? m_out->commit() : ErrPathFileAccess;
+}
+
+void MeasurementTextExport::appendTime(QByteArray& line, GraphTime t)
+{
+    const GraphTime day = midnightOf(t);
+    const QDateTime when = fromGraphTime(t);
+    if (day != m_day || m_dateText.isEmpty()) {
+        m_day = day;
+        m_dateText = formatDateTime(when, QStringLiteral("Short Date"), m_locale).toLatin1();
+    }
+    line += m_dateText;
+    if (t != day) {
+        line += ' ';
+        line += formatDateTime(when, QStringLiteral("Long Time"), m_locale).toLatin1();
+    }
+}
+
+void MeasurementTextExport::appendValue(QByteArray& line, Column& c, GraphTime t)
+{
+    // The newest sample at or before t; before the first sample, the oldest.
+    while (c.position + 1 < c.times.size() && c.times[c.position + 1] <= t) {
+        ++c.position;
+    }
+    const int32_t raw = c.raws[c.position];
+    if (!c.hasText || raw != c.lastRaw) {
+        c.lastRaw = raw;
+        c.lastText = text(c, raw);
+        c.hasText = true;
+    }
+    line += c.lastText;
+}
+
+QByteArray MeasurementTextExport::text(const Column& c, int32_t raw) const
+{
+    if (c.channel == Graphic::StatusWordChannel) {
+        return QByteArray::number(raw);
+    }
+    const GraphAttribute& a = c.item;
+    if (a.Unit == kUnitOnOff) {
+        return Graphic::decodeRaw(a, raw) != 0.0F ? "1" : "0";
+    }
+    const int32_t part = a.StoredAs == kStoredAsLsb ? raw & 0xFF
+        : a.StoredAs == kStoredAsMsb                ? (raw & 0xFF00) >> 8
+                                                    : raw;
+    return valueText(static_cast<double>(a.Factor) * static_cast<double>(part), m_separator);
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "graph/graph_time.h"
+#include "graph/graphic.h"
+#include "platform/text_file.h"
+
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
-class Graphic;
+#include <memory>
+#include <vector>
 
 // The measurement as a tab-separated text table, for a spreadsheet: a header line ("Time", the
 // alias of every channel 0 to 99 that holds samples, "Status bits"), then one row per second
@@ -14,9 +20,78 @@ class Graphic;
 // decimal separator; an on/off item shows its bit (0 or 1); "Status bits" shows the status
 // word's raw value, and stays empty when the status channel has no sample. Every row has as many
 // TABs as the header; TABs and line ends inside an alias become blanks.
+//
+// A wide span makes a long table (a stray sample from years ago gives a row for every second
+// since), so the table is written in steps that its caller (GraphFiles) spaces out with the
+// window's events: open() starts a temporary file beside the target with the header,
+// writeRows() adds the next rows, commit() puts the file in place. Dropped before commit(), the
+// export leaves the target as it was and nothing beside it. The constructor copies what it
+// reads from the store (the span, the items, the taking-part channels' samples), so samples
+// that the poller stores between the steps do not change the table.
 class MeasurementTextExport
 {
 public:
-    // Writes the table to `path` whole or not at all: 0, or the run-time error number.
+    MeasurementTextExport(const Graphic& store, const QLocale& locale);
+    ~MeasurementTextExport();
+    MeasurementTextExport(const MeasurementTextExport&) = delete;
+    MeasurementTextExport& operator=(const MeasurementTextExport&) = delete;
+
+    // Writes the whole table to `path` whole or not at all: 0, or the run-time error number.
     static int write(const Graphic& store, const QString& path, const QLocale& locale);
+
+    // The table's rows: LastMeasurementTime - MeasurementStart + 1, or 0 without a span.
+    qint64 rowCount() const { return m_rows; }
+    GraphTime firstTime() const { return m_first; }
+    GraphTime lastTime() const { return m_first + m_rows - 1; }
+    // The file's size in bytes, estimated from the header and the lengths of the first and the
+    // last row.
+    qint64 estimatedSize() const;
+    // Rows per writeRows() call that take about the same time for any number of columns.
+    qint64 rowsPerStep() const;
+
+    // Creates the temporary file and writes the header: 0, or the run-time error number.
+    int open(const QString& path);
+    // Writes up to `rows` further rows (fewer at the end of the table); nothing before open().
+    void writeRows(qint64 rows);
+    qint64 rowsWritten() const { return m_written; }
+    bool atEnd() const { return m_written >= m_rows; }
+    // 0 until a write failed, then the run-time error number (later rows are not written).
+    int error() const;
+    // Puts the file in place: 0, or the run-time error number, the old file then untouched.
+    int commit();
+
+private:
+    // A channel that takes part in the table: its item and its samples, oldest first, with the
+    // read position and the last value's text (values repeat from row to row).
+    struct Column
+    {
+        int channel = 0;
+        GraphAttribute item;
+        std::vector<GraphTime> times;
+        std::vector<int32_t> raws;
+        size_t position = 0;
+        int32_t lastRaw = 0;
+        QByteArray lastText;
+        bool hasText = false;
+    };
+
+    QByteArray headerLine() const;
+    void appendTime(QByteArray& line, GraphTime t);
+    void appendValue(QByteArray& line, Column& c, GraphTime t);
+    QByteArray text(const Column& c, int32_t raw) const;
+    // The length of row `t` (CR LF included) with every column at its oldest sample, or at its
+    // newest when `newest` is set.
+    qint64 rowLength(GraphTime t, bool newest) const;
+
+    QLocale m_locale;
+    char m_separator;
+    std::vector<Column> m_columns;
+    bool m_statusTakesPart = false;
+    GraphTime m_first = kNoGraphTime;
+    qint64 m_rows = 0;
+    qint64 m_written = 0;
+    GraphTime m_day = 0;
+    QByteArray m_dateText;
+    QByteArray m_line;
+    std::unique_ptr<WholeFileStream> m_out;
 };

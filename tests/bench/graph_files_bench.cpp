@@ -27,6 +27,9 @@ public:
     void SetCommunication(bool) override {}
     void setBaseAndCursorTime(GraphTime) override {}
     void DrawAgain() override {}
+    void exportStarted(qint64) override {}
+    bool exportAdvanced(qint64) override { return true; }
+    void exportEnded() override {}
 };
 
 // A field of /proc/self/status in kB.

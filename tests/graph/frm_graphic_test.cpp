@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -467,6 +468,43 @@ TEST_F(GraphWindowTest, ExportOntoAnExistingFileAsksAndCancelLeavesIt)
     choose(QStringLiteral("mnuExport"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_NE(file.readAll(), QByteArray("keep me"));
+}
+
+TEST_F(GraphWindowTest, TheWindowRunsOnDuringAnExportAndItsCancelKeepsTheOldFile)
+{
+    open();
+    // 100000 seconds of status words: an export of several steps.
+    store().AddSample(0x0301, now() - 99999, 100);
+    store().AddSample(0x0300, now(), 100);
+    store().MeasurementStart = now() - 99999;
+    const QString path = dir.filePath(QStringLiteral("old.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    fakes.fileDialogs.answerFile(path);
+    fakes.prompts.answer(MsgAnswer::Ok); // overwrite
+    // A timer that is due at once runs only when the export lets the window's events run; it
+    // presses the progress dialog's Cancel.
+    QStringList seen;
+    QTimer::singleShot(0, window.get(), [this, &seen] {
+        auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
+        if (progress == nullptr) {
+            seen.append(QStringLiteral("no progress dialog"));
+            return;
+        }
+        seen << progress->windowTitle() << progress->labelText() << QString::number(progress->maximum());
+        progress->cancel();
+    });
+    choose(QStringLiteral("mnuExport"));
+    EXPECT_EQ(seen, (QStringList{"Export measurement data", "Exporting measurement data", "1000"}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.txt")});
+    EXPECT_EQ(fakes.prompts.boxes().size(), 1); // the overwrite question; no error
+    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
 }
 
 TEST_F(GraphWindowTest, TheAutoSaveWritesTheDayAtTheFirstTickAfterFivePastMidnight)

@@ -1,6 +1,7 @@
 #include "graph/graph_file_format.h"
 #include "graph/graph_files.h"
 #include "graph/graphic.h"
+#include "graph/measurement_text_export.h"
 #include "platform/text_file.h"
 #include "tests/support/file_mutations.h"
 #include "tests/support/file_size_limit.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -725,4 +727,153 @@ TEST_F(GraphFilesTest, AFailedAutoSaveIsReportedOnceAndTheDayMovesOn)
     EXPECT_EQ(rig.fakes.prompts.lastMessage().text, QStringLiteral("Error saving file"));
     EXPECT_EQ(rig.fakes.prompts.lastMessage().title, QStringLiteral("Saving file"));
     EXPECT_EQ(store.AutoSaveStart, kMidnight14);
+}
+
+namespace {
+
+// The status word's samples at the two ends of a span of `rows` seconds ending at kT0, so the
+// export has `rows` rows.
+void statusSpan(Graphic& store, qint64 rows)
+{
+    store.AddSample(0x0301, kT0 - rows + 1, 100);
+    store.AddSample(0x0300, kT0, 100);
+    store.MeasurementStart = kT0 - rows + 1;
+}
+
+} // namespace
+
+TEST_F(GraphFilesTest, AnExportOfMoreThanTwoDaysOfRowsAsksFirstAndNoWritesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        GraphTime start; // the first row's second
+        std::optional<MsgAnswer> answer; // none: no question
+        const char* question;
+    };
+    const Case cases[] = {
+        {"two days", kT0 - 172799, std::nullopt, ""},
+        {"a second more, no", kT0 - 172800, MsgAnswer::No,
+            "The export writes one row for every second from 11-Dec-2026 21:14:20 to 13-Dec-2026 21:14:20: "
+            "172,801 rows, about 4.3 MB. Export them?"},
+        {"a second more, yes", kT0 - 172800, MsgAnswer::Yes, nullptr},
+        {"a stray sample of 1970, no", toGraphTime(QDate(1970, 1, 1), QTime(0, 0, 1)), MsgAnswer::No,
+            "The export writes one row for every second from 1-Jan-1970 00:00:01 to 13-Dec-2026 21:14:20: "
+            "1,797,196,460 rows, about 44.0 GB. Export them?"},
+        {"a stray sample of the year 1, no", toGraphTime(QDate(1, 1, 1), QTime(0, 0)), MsgAnswer::No,
+            "The export writes one row for every second from 1-Jan-0001 00:00:00 to 13-Dec-2026 21:14:20: "
+            "63,932,793,261 rows, about 1.6 TB. Export them?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphFilesRig export_;
+        export_.store->AddSample(0x0301, c.start, 100);
+        export_.store->AddSample(0x0300, kT0, 100);
+        const qint64 rows = kT0 - c.start + 1;
+        ASSERT_TRUE(writeFileBytes(path("old.txt"), "keep me"));
+        if (c.answer) {
+            export_.fakes.prompts.answer(*c.answer);
+        }
+        const bool written = export_.files.ExportMeasurementData(path("old.txt"));
+        EXPECT_EQ(written, c.answer != MsgAnswer::No);
+        EXPECT_EQ(export_.fakes.prompts.boxes().size(), c.answer ? 1 : 0);
+        if (c.answer) {
+            const ShownBox box = export_.fakes.prompts.lastMessage();
+            if (c.question != nullptr) {
+                EXPECT_EQ(box.text.toStdString(), c.question);
+            }
+            EXPECT_TRUE(box.text.contains(kPoint.toString(rows) + QStringLiteral(" rows"))) << box.text.toStdString();
+            EXPECT_EQ(box.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(box.icon, MsgIcon::Question);
+            EXPECT_EQ(box.title, QStringLiteral("Export measurement data"));
+        }
+        const QList<QByteArray> lines = linesOf(readFileBytes(path("old.txt")));
+        if (written) {
+            ASSERT_EQ(lines.size(), rows + 1);
+            EXPECT_EQ(lines.constLast(), QByteArray("12/13/26 9:14:20 PM\t768"));
+        } else {
+            EXPECT_EQ(lines, QList<QByteArray>{"keep me"});
+            EXPECT_TRUE(export_.view.calls.isEmpty());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.txt")});
+    }
+}
+
+TEST_F(GraphFilesTest, ACancelledOrFailedExportLeavesTheOldFileAndNothingBesideIt)
+{
+    struct Case
+    {
+        const char* what;
+        int cancelAt; // 0: never
+        rlim_t sizeLimit; // 0: none
+    };
+    const Case cases[] = {
+        {"cancelled at the second step", 2, 0},
+        {"cancelled at the last step", 4, 0},
+        {"the disk full", 0, 1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphFilesRig export_;
+        // 100000 rows of time and status word: four steps of 25000 rows.
+        statusSpan(*export_.store, 100000);
+        ASSERT_TRUE(writeFileBytes(path("old.txt"), "keep me"));
+        export_.view.cancelAt = c.cancelAt;
+        bool written = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit != 0) {
+                limit.emplace(c.sizeLimit);
+            }
+            written = export_.files.ExportMeasurementData(path("old.txt"));
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(readFileBytes(path("old.txt")), QByteArray("keep me"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.txt")});
+        ASSERT_GE(export_.view.calls.size(), 3);
+        EXPECT_EQ(export_.view.calls.constFirst(), QStringLiteral("export started 100000"));
+        EXPECT_EQ(export_.view.calls.constLast(), QStringLiteral("export ended"));
+        if (c.cancelAt != 0) {
+            EXPECT_EQ(export_.view.calls.size(), c.cancelAt + 2);
+            EXPECT_TRUE(export_.fakes.prompts.boxes().isEmpty());
+        } else {
+            EXPECT_LT(export_.view.calls.size(), 6); // it stopped before the end
+            ASSERT_EQ(export_.fakes.prompts.boxes().size(), 1);
+            EXPECT_EQ(export_.fakes.prompts.lastMessage().text, QStringLiteral("Error exporting file"));
+        }
+    }
+}
+
+TEST_F(GraphFilesTest, AnExportAdvancesStepByStepAndWritesTheMeasurementAsItStoodAtItsStart)
+{
+    Graphic& store = *rig.store;
+    store.EnsureChannelBuffer(0);
+    for (GraphTime t = kT0 - 99990; t < kT0; t += 10) {
+        store.AddSample(static_cast<int32_t>(t % 5000) << 8, t, 0);
+    }
+    statusSpan(store, 100000);
+    ASSERT_EQ(MeasurementTextExport::write(store, path("before.txt"), kPoint), 0);
+
+    // Between the steps the poller stores new samples (one with the clock set back into the
+    // span) and a second export is asked for.
+    GraphTime next = kT0 + 1;
+    QList<bool> again;
+    rig.view.onAdvance = [&] {
+        store.AddSample(0x7700, next++, 0);
+        store.AddSample(0x7700, kT0 - 50000, 0);
+        store.AddSample(0x7700, next, 100);
+        again.append(rig.files.ExportMeasurementData(path("again.txt")));
+    };
+    EXPECT_TRUE(rig.files.ExportMeasurementData(path("export.txt")));
+    // Two columns and the time: 16666 rows a step.
+    EXPECT_EQ(rig.view.calls.join(u',').toStdString(),
+        (QStringList{"export started 100000", "export advanced 16666", "export advanced 33332", "export advanced 49998",
+             "export advanced 66664", "export advanced 83330", "export advanced 99996", "export advanced 100000",
+             "export ended"})
+            .join(u',')
+            .toStdString());
+    EXPECT_EQ(readFileBytes(path("export.txt")), readFileBytes(path("before.txt")));
+    EXPECT_EQ(again, QList<bool>(7, false));
+    EXPECT_FALSE(QFileInfo::exists(path("again.txt")));
+    EXPECT_TRUE(rig.fakes.prompts.boxes().isEmpty());
 }

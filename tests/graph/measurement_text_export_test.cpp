@@ -154,3 +154,97 @@ TEST_F(MeasurementTextExportTest, WithoutAMeasurementSpanOnlyTheHeaderIsWritten)
     span(kT0 + 1, kT0);
     EXPECT_EQ(exported(), QList<QByteArray>{"Time\tStatus bits"});
 }
+
+namespace {
+
+// Seven minutes across midnight (420 rows) with five channels and the status word: whole,
+// byte and fractional values, an on/off bit, a channel whose first sample comes late, one whose
+// clock stepped back, and an alias with a TAB.
+void fillAcrossMidnight(Graphic& store)
+{
+    const GraphTime start = toGraphTime(QDate(2026, 12, 13), QTime(23, 57, 0));
+    GraphAttribute& onOff = store.GraphAttributes[40];
+    onOff.Alias = QStringLiteral("Burner\ton");
+    onOff.Unit = kUnitOnOff;
+    onOff.Factor = 2.0F;
+    onOff.StoredAs = kStoredAsLsb;
+    GraphAttribute& word = store.GraphAttributes[41];
+    word.Alias = QStringLiteral("Word");
+    word.Factor = -0.25F;
+    word.StoredAs = kStoredAsBoth;
+    for (const int ch : {0, 21, 30, 40, 41}) {
+        store.EnsureChannelBuffer(ch);
+    }
+    for (int s = 0; s < 420; ++s) {
+        const GraphTime t = start + s;
+        if (s % 3 == 0) {
+            store.AddSample((40 + s % 17) << 8, t, 0);
+        }
+        if (s % 7 == 1) {
+            store.AddSample(0x1200 + s % 50, t, 21);
+        }
+        if (s >= 100 && s % 11 == 0) {
+            store.AddSample((15 + s % 9) << 8, t, 30);
+        }
+        if (s % 5 == 0) {
+            store.AddSample(s % 10 == 0 ? 0x04 : 0x03, t, 40);
+        }
+        if (s % 13 == 2) {
+            // Every fourth sample of this channel steps its clock back by a minute.
+            store.AddSample(s * 37 - 3000, s % 52 == 41 ? t - 60 : t, 41);
+        }
+        if (s % 2 == 0) {
+            store.AddSample(0x0801 ^ (s & 0x0F00), t, 100);
+        }
+    }
+    store.MeasurementStart = start;
+    store.LastMeasurementTime = start + 419;
+}
+
+} // namespace
+
+TEST_F(MeasurementTextExportTest, ATableIsTheSameFileInAnyNumberOfSteps)
+{
+    // The golden file is what the export wrote before it was written in steps.
+    fillAcrossMidnight(*store);
+    const QByteArray golden = readFileBytes(QStringLiteral(VARNIC_FIXTURES_DIR "/graph_export.txt"));
+    ASSERT_FALSE(golden.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
+    ASSERT_EQ(MeasurementTextExport::write(*store, path, kUs), 0);
+    EXPECT_EQ(readFileBytes(path), golden);
+
+    for (const qint64 step : {1, 7, 419, 420, 100000}) {
+        SCOPED_TRACE(step);
+        MeasurementTextExport table(*store, kUs);
+        EXPECT_EQ(table.rowCount(), 420);
+        ASSERT_EQ(table.open(path), 0);
+        qint64 steps = 0;
+        while (!table.atEnd()) {
+            table.writeRows(step);
+            ++steps;
+        }
+        EXPECT_EQ(steps, (420 + step - 1) / step);
+        EXPECT_EQ(table.rowsWritten(), 420);
+        ASSERT_EQ(table.commit(), 0);
+        EXPECT_EQ(readFileBytes(path), golden);
+    }
+}
+
+TEST_F(MeasurementTextExportTest, TheSizeEstimateIsCloseToTheFileWritten)
+{
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled);
+        if (filled) {
+            fillAcrossMidnight(*store);
+        } else {
+            store->AddSample(5, kT0, 100);
+            span(kNoGraphTime, kNoGraphTime);
+        }
+        ASSERT_EQ(MeasurementTextExport::write(*store, path, kUs), 0);
+        const auto size = static_cast<double>(readFileBytes(path).size());
+        const auto estimate = static_cast<double>(MeasurementTextExport(*store, kUs).estimatedSize());
+        // Close enough to tell a user how large the file gets.
+        EXPECT_NEAR(estimate, size, size * 0.1);
+    }
+}
