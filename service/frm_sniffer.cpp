@@ -1,11 +1,11 @@
 #include "service/frm_sniffer.h"
 
 #include "model/twips.h"
+#include "platform/line_text_view.h"
 #include "platform/make_control.h"
 #include "platform/timer.h"
 #include "platform/window_font.h"
 #include "service/frm_sniff_settings.h"
-#include "service/received_text_view.h"
 #include "service/sniff_decode.h"
 #include "service/sniff_display_text.h"
 
@@ -127,7 +127,10 @@ void frmSniffer::buildControls()
     Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Received message "));
     Frame1->setGeometry(twipsRect(0, 8520, 14295, 3255));
     // The message box paints only the lines in view: a saturated bus adds hundreds a second.
-    Text1 = makeControl<ReceivedTextView>(Frame1, QStringLiteral("Text1"));
+    Text1 = makeControl<LineTextView>(Frame1, QStringLiteral("Text1"));
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    Text1->setFont(courier);
     Text1->setGeometry(twipsRect(120, 600, 14055, 2535));
     const std::pair<const char*, float> columns[] = {{"Date", 480}, {"Time", 3600}, {"Message", 4920}, {"ID", 6960},
         {"MSB", 7680}, {"LSB", 8280}, {"Message type", 9240}, {"Log", 11280}};

@@ -15,7 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRubberBand;
-class ReceivedTextView;
+class LineTextView;
 class SniffDisplayText;
 class Timer;
 class frm_Sniff_Settings;
@@ -85,7 +85,7 @@ private:
     QGroupBox* Frame3 = nullptr;
     QListWidget* List_DisplayDetectedID = nullptr;
     QGroupBox* Frame1 = nullptr;
-    ReceivedTextView* Text1 = nullptr;
+    LineTextView* Text1 = nullptr;
     QCheckBox* LogCheck = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

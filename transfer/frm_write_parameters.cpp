@@ -1,18 +1,16 @@
 #include "transfer/frm_write_parameters.h"
 
+#include "platform/line_text_view.h"
 #include "platform/make_control.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QStatusBar>
-#include <QTextCursor>
 #include <QTextDocument>
 
 frmWriteParameters::frmWriteParameters(ToolServices& services, const QString& ParameterFile, QWidget* parent)
@@ -35,10 +33,9 @@ frmWriteParameters::frmWriteParameters(ToolServices& services, const QString& Pa
     chkVerify = makeControl<QCheckBox>(this, QStringLiteral("chkVerify"), QStringLiteral("Verify"));
     cmdWriteOrlex = makeControl<QPushButton>(this, QStringLiteral("cmdWriteOrlex"), QStringLiteral("Write Orlex"));
     cmdCancel = makeControl<QPushButton>(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
-    txtScrollStatus = makeControl<QPlainTextEdit>(this, QStringLiteral("txtScrollStatus"));
-    txtScrollStatus->setReadOnly(true);
-    // Nothing is typed into the monitor, so it keeps no undo history of what it is given.
-    txtScrollStatus->setUndoRedoEnabled(false);
+    // The monitor paints only the lines in view, so a parameter file of a million lines shows
+    // at once, and a line added during a run costs next to nothing.
+    txtScrollStatus = makeControl<LineTextView>(this, QStringLiteral("txtScrollStatus"));
     txtScrollStatus->setToolTip(QStringLiteral("Communication monitor"));
     txtScrollStatus->setMinimumSize(480, 240);
     ProgressBar1 = makeControl<QProgressBar>(this, QStringLiteral("ProgressBar1"));
@@ -125,23 +122,20 @@ void frmWriteParameters::showFileName(const QString& shortPath, const QString& f
 
 void frmWriteParameters::clearMonitor()
 {
-    txtScrollStatus->clear();
+    txtScrollStatus->setText(QString());
 }
 
 void frmWriteParameters::AppendStatus(const QString& text, bool scrollToEnd, bool newLine)
 {
-    QTextCursor end(txtScrollStatus->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(newLine ? text + u'\n' : text);
+    txtScrollStatus->appendText(newLine ? text + u'\n' : text);
     if (scrollToEnd) {
-        txtScrollStatus->setTextCursor(end);
-        txtScrollStatus->ensureCursorVisible();
+        txtScrollStatus->scrollToEnd();
     }
 }
 
 void frmWriteParameters::setMonitorText(const QString& text)
 {
-    txtScrollStatus->setPlainText(text);
+    txtScrollStatus->setText(text);
 }
 
 void frmWriteParameters::setStatusBar(const QString& text)

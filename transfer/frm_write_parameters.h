@@ -6,10 +6,10 @@
 
 #include <memory>
 
+class LineTextView;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -45,7 +45,7 @@ public:
     QCheckBox* chkVerify = nullptr;
     QPushButton* cmdWriteOrlex = nullptr;
     QPushButton* cmdCancel = nullptr;
-    QPlainTextEdit* txtScrollStatus = nullptr;
+    LineTextView* txtScrollStatus = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 

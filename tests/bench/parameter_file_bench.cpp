@@ -5,6 +5,7 @@
 // much of that is the loading), and the peak resident memory that adds. The window is on the platform that
 // QT_QPA_PLATFORM names (offscreen when unset). Usage: parameter_file_bench [lines]
 
+#include "platform/line_text_view.h"
 #include "platform/text_file.h"
 #include "tests/support/tool_services_fakes.h"
 #include "transfer/frm_write_parameters.h"
@@ -14,9 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,7 +92,7 @@ void measure(const char* what, const QString& path)
     window->repaint();
     const double windowSeconds = seconds(timer);
     const long peak = statusKb("VmHWM:");
-    const int blocks = window->txtScrollStatus->document()->blockCount();
+    const int shownLines = window->txtScrollStatus->lineCount();
     window.reset();
 
     std::printf("%s: %lld bytes, %lld lines (%lld comments, %zu records); reader %.3f s; window %.3f s (%.3f s of it "
@@ -101,7 +100,7 @@ void measure(const char* what, const QString& path)
                 "%d monitor lines, peak memory %+ld MB\n",
         what, static_cast<long long>(bytes), static_cast<long long>(read.lines.size()),
         static_cast<long long>(content.comments.size()), content.records.size(), readSeconds, windowSeconds,
-        loadSeconds, blocks - 1, (peak - before) / 1024);
+        loadSeconds, shownLines, (peak - before) / 1024);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "model/setting_keys.h"
 #include "monitor/tool_services.h"
+#include "platform/line_text_view.h"
 #include "platform/text_file.h"
 #include "protocol/poll_engine.h"
 #include "tests/support/fake_file_dialogs.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -119,7 +119,7 @@ protected:
         writer.findChild<QPushButton*>(QStringLiteral("cmdWriteOrlex"))->click();
         EXPECT_TRUE(waitUntil([&] { return prompts.messages().size() > before; }, 20000));
         return {prompts.lastMessage().text,
-            writer.findChild<QPlainTextEdit*>(QStringLiteral("txtScrollStatus"))->toPlainText()};
+            writer.findChild<LineTextView*>(QStringLiteral("txtScrollStatus"))->toPlainText()};
     }
 
     QTemporaryDir dir;

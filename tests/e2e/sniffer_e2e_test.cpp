@@ -1,9 +1,9 @@
+#include "platform/line_text_view.h"
 #include "platform/make_control.h"
 #include "platform/qt_serial_line_factory.h"
 #include "platform/qt_timer_factory.h"
 #include "platform/text_file.h"
 #include "service/frm_sniffer.h"
-#include "service/received_text_view.h"
 #include "service/sniff_display_text.h"
 #include "tests/support/orlex_test_frame.h"
 #include "tests/support/pty_pair.h"
@@ -100,7 +100,7 @@ TEST(SnifferE2ETest, MasterAndSlaveTrafficOnAPtyReachesTheDisplayAndTheLog)
     }
 
     const int count = static_cast<int>(frames.size());
-    auto* text1 = window.findChild<ReceivedTextView*>(QStringLiteral("Text1"));
+    auto* text1 = window.findChild<LineTextView*>(QStringLiteral("Text1"));
     ASSERT_NE(text1, nullptr);
     ASSERT_TRUE(waitUntil([&] { return text1->toPlainText().count(u'\n') == count; }, 3000))
         << text1->toPlainText().toStdString();

@@ -1,8 +1,8 @@
 #include "model/twips.h"
+#include "platform/line_text_view.h"
 #include "platform/make_control.h"
 #include "service/frm_sniff_settings.h"
 #include "service/frm_sniffer.h"
-#include "service/received_text_view.h"
 #include "service/sniff_decode.h"
 #include "service/sniff_display_text.h"
 #include "tests/service/scripted_tool_windows.h"
@@ -70,7 +70,7 @@ protected:
         line->feed(bytes);
         refresh();
     }
-    QString shownText() const { return child<ReceivedTextView>(QStringLiteral("Text1"))->toPlainText(); }
+    QString shownText() const { return child<LineTextView>(QStringLiteral("Text1"))->toPlainText(); }
     frm_Sniff_Settings& dialog() const { return window->settingsDialog(); }
     template <typename T> T* dialogChild(const QString& name) const
     {
@@ -151,7 +151,7 @@ TEST_F(FrmSnifferTest, FramesFillTheBoxesTheIdListAndTheMessageBox)
     QString expected = received.text();
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(shownText(), expected);
-    EXPECT_EQ(child<ReceivedTextView>(QStringLiteral("Text1"))->lineCount(), 3);
+    EXPECT_EQ(child<LineTextView>(QStringLiteral("Text1"))->lineCount(), 3);
     refresh(); // nothing new: the refresh stops
     EXPECT_FALSE(refreshTimer->isActive());
 }
@@ -386,7 +386,7 @@ TEST_F(FrmSnifferTest, TheToolsEntryOpensTheSnifferAndKeepsTheMessagesForTheNext
         FakeSerialLine* port = fakes.lines.lastLine();
         ASSERT_TRUE(port->isOpen());
         port->feed(frame(0x01, opening == 1 ? "0001" : "0002", "0000"));
-        shownAtSecondOpening = sniffer->findChild<ReceivedTextView*>(QStringLiteral("Text1"))->toPlainText();
+        shownAtSecondOpening = sniffer->findChild<LineTextView*>(QStringLiteral("Text1"))->toPlainText();
         window.close();
     };
     tools.showSniffer();

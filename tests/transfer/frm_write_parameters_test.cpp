@@ -1,3 +1,4 @@
+#include "platform/line_text_view.h"
 #include "tests/support/orlex_test_frame.h"
 #include "tests/support/test_util.h"
 #include "tests/support/tool_services_fakes.h"
@@ -6,13 +7,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -38,7 +37,7 @@ protected:
         return found;
     }
 
-    QString monitor() const { return control<QPlainTextEdit>("txtScrollStatus")->toPlainText(); }
+    QString monitor() const { return control<LineTextView>("txtScrollStatus")->toPlainText(); }
     QString status() const { return control<QStatusBar>("StatusBar1")->currentMessage(); }
     FakeSerialLine& line() const { return *fakes.lines.lastLine(); }
 
@@ -64,7 +63,7 @@ TEST_F(FrmWriteParametersTest, OpensWithTheHandedOverFileLoaded)
     EXPECT_EQ(control<QLineEdit>("txtSlave")->text(), QStringLiteral("0"));
     EXPECT_EQ(control<QLineEdit>("txtFilename")->text(), ShortnPath(path));
     EXPECT_EQ(control<QLineEdit>("txtFilename")->toolTip(), path);
-    EXPECT_EQ(control<QPlainTextEdit>("txtScrollStatus")->toolTip(), QStringLiteral("Communication monitor"));
+    EXPECT_EQ(control<LineTextView>("txtScrollStatus")->toolTip(), QStringLiteral("Communication monitor"));
     EXPECT_EQ(monitor(),
         QStringLiteral("* Tset <- 60\nClass 5   ID  &H0123   Value   &H3C00\n"
                        "Class 7   ID  &H8010   Value   &H002C\n"));
@@ -73,7 +72,7 @@ TEST_F(FrmWriteParametersTest, OpensWithTheHandedOverFileLoaded)
     EXPECT_FALSE(control<QProgressBar>("ProgressBar1")->isVisible());
 }
 
-TEST_F(FrmWriteParametersTest, TheMonitorShowsAFileAsLineByLineAppendsWould)
+TEST_F(FrmWriteParametersTest, TheMonitorShowsEveryLineOfAFileAsItStands)
 {
     // Comments with what a text box might treat on its own (markup, a tab, a CR inside a line,
     // a Latin-1 letter, trailing blanks), then data lines.
@@ -84,30 +83,20 @@ TEST_F(FrmWriteParametersTest, TheMonitorShowsAFileAsLineByLineAppendsWould)
     const QStringList records = {QStringLiteral("Class 5   ID  &H0123   Value   &H3C00"),
         QStringLiteral("Class 7   ID  &H8010   Value   &H002C"),
         QStringLiteral("Class 5   ID  &H0001   Value   &HFFFB")};
-    // The same lines appended one by one, each with its line end, to a box of the same kind.
-    const auto lineByLine = [](const QStringList& lines) {
-        auto box = std::make_unique<QPlainTextEdit>();
-        for (const QString& text : lines) {
-            QTextCursor end(box->document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(text + u'\n');
-        }
-        return box;
-    };
+    // Every line as it stands, each with its line end.
+    const auto shownAs = [](const QStringList& lines) { return lines.join(u'\n') + u'\n'; };
 
     open(writeLines(dir, QStringLiteral("boiler.par"), comments + data));
-    const QPlainTextEdit* shown = control<QPlainTextEdit>("txtScrollStatus");
-    const auto whole = lineByLine(comments + records);
-    EXPECT_EQ(shown->toPlainText(), whole->toPlainText());
-    EXPECT_EQ(shown->document()->blockCount(), whole->document()->blockCount());
+    const LineTextView* shown = control<LineTextView>("txtScrollStatus");
+    EXPECT_EQ(shown->toPlainText(), shownAs(comments + records));
+    EXPECT_EQ(shown->lineCount(), comments.size() + records.size());
     EXPECT_EQ(status(), QStringLiteral("3 parameters"));
 
     // Browse to a file of comments only: the monitor shows just those, and then the box.
     fakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("notes.par"), comments));
     control<QPushButton>("cmdBrowse")->click();
-    const auto commentsOnly = lineByLine(comments);
-    EXPECT_EQ(shown->toPlainText(), commentsOnly->toPlainText());
-    EXPECT_EQ(shown->document()->blockCount(), commentsOnly->document()->blockCount());
+    EXPECT_EQ(shown->toPlainText(), shownAs(comments));
+    EXPECT_EQ(shown->lineCount(), comments.size());
     EXPECT_TRUE(fakes.prompts.lastMessage().text.startsWith(QStringLiteral("Error reading file ")));
 }
 

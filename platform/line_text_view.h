@@ -6,16 +6,18 @@
 #include <optional>
 #include <vector>
 
-// A read-only view of a long, growing text of lines ending in CR LF, such as the sniffer's
-// received messages: it keeps the text and where each line starts, and paints only the lines
-// in view, so a line added costs next to nothing however fast the bus is. Whole lines can be
-// selected with the mouse (Shift extends) or with Select All, and copied with Copy (keys or
-// context menu). The text is shown as plain text in a fixed-pitch font.
-class ReceivedTextView : public QAbstractScrollArea
+// A read-only view of a long, growing text of lines ending in LF or CR LF, such as the sniffer's
+// received messages or the parameter writer's monitor: it keeps the text and where each line
+// starts, and paints only the lines in view, so a line added costs next to nothing however fast
+// the bus is, and a text of a million lines is shown in a fraction of a second. Whole lines can
+// be selected with the mouse (Shift extends) or with Select All, and copied with Copy (keys or
+// context menu). The text is shown as plain text in the widget's font; the horizontal scroll
+// range takes every character as wide as an "M", so no line is cut off.
+class LineTextView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    explicit ReceivedTextView(QWidget* parent = nullptr);
+    explicit LineTextView(QWidget* parent = nullptr);
 
     // Replaces the text, or adds text at its end; the selection is cleared.
     void setText(const QString& text);

@@ -1,4 +1,4 @@
-#include "service/received_text_view.h"
+#include "platform/line_text_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,11 +17,11 @@ QString lines(int first, int count)
     return text;
 }
 
-TEST(ReceivedTextViewTest, TextAddedInPiecesReadsAsTheWholeText)
+TEST(LineTextViewTest, TextAddedInPiecesReadsAsTheWholeText)
 {
-    ReceivedTextView whole;
+    LineTextView whole;
     whole.setText(lines(0, 50));
-    ReceivedTextView pieces;
+    LineTextView pieces;
     const QString text = lines(0, 50);
     pieces.setText(text.left(7));
     pieces.appendText(text.mid(7, 100));
@@ -30,15 +30,15 @@ TEST(ReceivedTextViewTest, TextAddedInPiecesReadsAsTheWholeText)
     EXPECT_EQ(pieces.lineCount(), 50);
     EXPECT_EQ(whole.toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-    ReceivedTextView open;
+    LineTextView open;
     open.setText(QStringLiteral("\nrest of a cut line\r\nnext"));
     EXPECT_EQ(open.lineCount(), 3);
-    EXPECT_EQ(ReceivedTextView().lineCount(), 0);
+    EXPECT_EQ(LineTextView().lineCount(), 0);
 }
 
-TEST(ReceivedTextViewTest, TheLastLineComesIntoView)
+TEST(LineTextViewTest, TheLastLineComesIntoView)
 {
-    ReceivedTextView view;
+    LineTextView view;
     view.resize(300, 100);
     view.show();
     view.setText(lines(0, 200));
@@ -47,9 +47,9 @@ TEST(ReceivedTextViewTest, TheLastLineComesIntoView)
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 }
 
-TEST(ReceivedTextViewTest, WholeLinesAreSelectedAndCopied)
+TEST(LineTextViewTest, WholeLinesAreSelectedAndCopied)
 {
-    ReceivedTextView view;
+    LineTextView view;
     view.resize(300, 400);
     view.show();
     view.setText(lines(0, 5));

@@ -1,4 +1,4 @@
-#include "service/received_text_view.h"
+#include "platform/line_text_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,19 +18,16 @@ constexpr int kMargin = 3;
 
 } // namespace
 
-ReceivedTextView::ReceivedTextView(QWidget* parent)
+LineTextView::LineTextView(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    setFont(courier);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
     updateMetrics();
 }
 
-void ReceivedTextView::updateMetrics()
+void LineTextView::updateMetrics()
 {
     const QFontMetrics metrics(font());
     m_lineHeight = std::max(1, metrics.height());
@@ -39,7 +36,7 @@ void ReceivedTextView::updateMetrics()
     updateScrollBars();
 }
 
-void ReceivedTextView::changeEvent(QEvent* event)
+void LineTextView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         updateMetrics();
@@ -47,7 +44,7 @@ void ReceivedTextView::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
 }
 
-void ReceivedTextView::setText(const QString& text)
+void LineTextView::setText(const QString& text)
 {
     m_text = text;
     m_lineStarts.assign(1, 0);
@@ -58,7 +55,7 @@ void ReceivedTextView::setText(const QString& text)
     viewport()->update();
 }
 
-void ReceivedTextView::appendText(const QString& more)
+void LineTextView::appendText(const QString& more)
 {
     if (more.isEmpty()) {
         return;
@@ -71,7 +68,7 @@ void ReceivedTextView::appendText(const QString& more)
     viewport()->update();
 }
 
-void ReceivedTextView::indexLines(qsizetype from)
+void LineTextView::indexLines(qsizetype from)
 {
     qsizetype start = from;
     for (;;) {
@@ -86,14 +83,14 @@ void ReceivedTextView::indexLines(qsizetype from)
     }
 }
 
-int ReceivedTextView::lineCount() const
+int LineTextView::lineCount() const
 {
     // The last start is where the next line would begin; it is a line only when text follows.
     const auto starts = static_cast<int>(m_lineStarts.size());
     return m_lineStarts.back() < m_text.size() ? starts : starts - 1;
 }
 
-QString ReceivedTextView::line(int index) const
+QString LineTextView::line(int index) const
 {
     const qsizetype start = m_lineStarts.at(static_cast<size_t>(index));
     qsizetype end = static_cast<size_t>(index) + 1 < m_lineStarts.size()
@@ -105,19 +102,19 @@ QString ReceivedTextView::line(int index) const
     return m_text.mid(start, end - start);
 }
 
-QString ReceivedTextView::toPlainText() const
+QString LineTextView::toPlainText() const
 {
     QString plain = m_text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return plain;
 }
 
-int ReceivedTextView::visibleLines() const
+int LineTextView::visibleLines() const
 {
     return std::max(1, (viewport()->height() - 2 * kMargin) / m_lineHeight);
 }
 
-void ReceivedTextView::updateScrollBars()
+void LineTextView::updateScrollBars()
 {
     const int lines = lineCount();
     verticalScrollBar()->setPageStep(visibleLines());
@@ -128,18 +125,18 @@ void ReceivedTextView::updateScrollBars()
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
 }
 
-void ReceivedTextView::scrollToEnd()
+void LineTextView::scrollToEnd()
 {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-void ReceivedTextView::resizeEvent(QResizeEvent* event)
+void LineTextView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
 }
 
-void ReceivedTextView::paintEvent(QPaintEvent* /*event*/)
+void LineTextView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(viewport());
     const QPalette& colours = palette();
@@ -161,13 +158,13 @@ void ReceivedTextView::paintEvent(QPaintEvent* /*event*/)
     }
 }
 
-int ReceivedTextView::lineAt(int y) const
+int LineTextView::lineAt(int y) const
 {
     const int line = verticalScrollBar()->value() + (y - kMargin) / m_lineHeight;
     return std::clamp(line, 0, std::max(0, lineCount() - 1));
 }
 
-void ReceivedTextView::mousePressEvent(QMouseEvent* event)
+void LineTextView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || lineCount() == 0) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -181,7 +178,7 @@ void ReceivedTextView::mousePressEvent(QMouseEvent* event)
     viewport()->update();
 }
 
-void ReceivedTextView::mouseMoveEvent(QMouseEvent* event)
+void LineTextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!(event->buttons() & Qt::LeftButton) || !m_anchor) {
         return;
@@ -190,7 +187,7 @@ void ReceivedTextView::mouseMoveEvent(QMouseEvent* event)
     viewport()->update();
 }
 
-void ReceivedTextView::selectAll()
+void LineTextView::selectAll()
 {
     if (lineCount() == 0) {
         return;
@@ -200,7 +197,7 @@ void ReceivedTextView::selectAll()
     viewport()->update();
 }
 
-QString ReceivedTextView::selectedText() const
+QString LineTextView::selectedText() const
 {
     if (!m_anchor) {
         return {};
@@ -212,7 +209,7 @@ QString ReceivedTextView::selectedText() const
     return text;
 }
 
-void ReceivedTextView::copy() const
+void LineTextView::copy() const
 {
     const QString text = selectedText();
     if (!text.isEmpty()) {
@@ -220,7 +217,7 @@ void ReceivedTextView::copy() const
     }
 }
 
-void ReceivedTextView::keyPressEvent(QKeyEvent* event)
+void LineTextView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
         copy();
@@ -233,11 +230,11 @@ void ReceivedTextView::keyPressEvent(QKeyEvent* event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-void ReceivedTextView::contextMenuEvent(QContextMenuEvent* event)
+void LineTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copyAction = menu.addAction(tr("&Copy"), this, &ReceivedTextView::copy);
+    QAction* copyAction = menu.addAction(tr("&Copy"), this, &LineTextView::copy);
     copyAction->setEnabled(m_anchor.has_value());
-    menu.addAction(tr("Select &All"), this, &ReceivedTextView::selectAll);
+    menu.addAction(tr("Select &All"), this, &LineTextView::selectAll);
     menu.exec(event->globalPos());
 }
