@@ -102,7 +102,7 @@ Application::Application(const Services& services)
 
     const frm_Main::Views views = window.views();
     m_engine = std::make_unique<PollEngine>(PollEngine::Services{
-        m_comm, m_commTimer, m_noResponse, m_msgTimeout, m_table, m_options, views.monitor, m_prompts, m_clock, m_log});
+        m_comm, m_commTimer, m_noResponse, m_msgTimeout, m_table, m_options, views.monitor, m_prompts, m_log});
     m_drivers = std::make_unique<ProtocolDrivers>(*m_engine, m_settings, m_replyWait);
     m_symbols = std::make_unique<SymbolTables>(views.symbols);
     m_idFile = std::make_unique<IdDescriptionFile>(views.ids);

@@ -5,11 +5,12 @@
 
 #include <utility>
 
-DisplayRateTexts::DisplayRateTexts(const Clock& clock, Timer& timer, Show show, QObject* parent)
+DisplayRateTexts::DisplayRateTexts(const Clock& clock, Timer& timer, Show show, OnScreen onScreen, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_timer(timer)
     , m_show(std::move(show))
+    , m_onScreen(std::move(onScreen))
 {
     m_timer.stop();
     m_timer.setInterval(kIntervalMs);
@@ -28,19 +29,23 @@ void DisplayRateTexts::setText(int key, const QString& text)
     entry.set = true;
     entry.latest = text;
     if (!entry.kept) {
-        if (entry.latest == entry.shown) {
+        // Compared with the screen, not with the text last shown: the user may have typed
+        // into the box since.
+        if (m_onScreen(key) == entry.latest) {
             return; // on the screen already
         }
         entry.kept = true;
         m_kept.push_back(key);
     }
     const qint64 now = m_clock.msecsSinceEpoch();
+    const qint64 since = now - m_lastShown;
     // A clock set back counts as an interval over.
-    if (!m_shownBefore || now - m_lastShown >= kIntervalMs || now < m_lastShown) {
+    if (!m_shownBefore || since >= kIntervalMs || since < 0) {
         showKept();
     } else if (!m_timer.isActive()) {
-        // Shown with the first text after the interval, or by the timer when none comes.
-        m_timer.start(kIntervalMs);
+        // Shown with the first text after the interval, or by the timer at the interval's end
+        // when none comes: an interval after the last showing, not after this text.
+        m_timer.start(static_cast<int>(kIntervalMs - since));
     }
 }
 
@@ -89,9 +94,11 @@ void DisplayRateTexts::showKept()
     for (const int key : keys) {
         Entry& kept = m_entries[static_cast<size_t>(key)];
         kept.kept = false;
-        if (kept.shown != kept.latest) {
-            kept.shown = kept.latest;
-            m_show(key, kept.shown);
+        // A text that went back to what the screen holds within the interval is not shown
+        // again. A copy is shown: a show may set the entry's text anew.
+        if (m_onScreen(key) != kept.latest) {
+            const QString text = kept.latest;
+            m_show(key, text);
         }
     }
 }

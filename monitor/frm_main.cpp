@@ -243,7 +243,8 @@ frm_Main::frm_Main(const Services& services, QWidget* parent)
     , m_projectLink(std::make_unique<ProjectLink>(*this))
     , m_optionsLink(std::make_unique<OptionsLink>(*this))
     , m_display(std::make_unique<DisplayRateTexts>(
-          services.clock, services.tmr_DisplayRate, [this](int key, const QString& text) { showText(key, text); }))
+          services.clock, services.tmr_DisplayRate, [this](int key, const QString& text) { showText(key, text); },
+          [this](int key) { return textOnScreen(key); }))
 {
     setObjectName(QStringLiteral("frm_Main"));
     createScreen();
@@ -1198,16 +1199,26 @@ QString frm_Main::panelText(int panel) const
 
 void frm_Main::showText(int key, const QString& text)
 {
+    // The display shows only a text the screen does not hold: a box whose text stays is left
+    // alone, as setting it again would lay its text out and repaint it, and lose a selection
+    // the user made; a text the user typed into the box is replaced.
     if (key >= kFirstPanelKey) {
         m_panels[static_cast<size_t>(key - kFirstPanelKey - 1)]->setText(text);
         return;
     }
-    // A box whose text stays is left alone: setting it again would lay its text out and
-    // repaint it, and lose a selection the user made.
     QLineEdit* box = element(RAM_LOC_VAL, key);
-    if (box != nullptr && box->text() != text) {
+    if (box != nullptr) {
         box->setText(text);
     }
+}
+
+QString frm_Main::textOnScreen(int key) const
+{
+    if (key >= kFirstPanelKey) {
+        return m_panels[static_cast<size_t>(key - kFirstPanelKey - 1)]->text();
+    }
+    const QLineEdit* box = element(RAM_LOC_VAL, key);
+    return box != nullptr ? box->text() : QString();
 }
 
 bool frm_Main::isNameVisible(int index) const

@@ -399,6 +399,8 @@ private:
     void createStatusBar();
     // Puts a text of the display (DisplayRateTexts) on the screen: a value box or a panel.
     void showText(int key, const QString& text);
+    // The text a value box or panel of the display holds now, typed by the user or shown.
+    QString textOnScreen(int key) const;
     void createProjectWindow();
     void connectProjectWindow();
     void createProjectMenu();

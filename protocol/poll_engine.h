@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class Clock;
 class CommLog;
 class MonitorView;
 class Prompts;
@@ -38,7 +37,6 @@ public:
         const Options& options;
         MonitorView& view;
         Prompts& prompts;
-        Clock& clock;
         CommLog& log;
     };
 
@@ -96,7 +94,6 @@ public:
     const Options& options() const { return m_s.options; }
     MonitorView& view() const { return m_s.view; }
     Prompts& prompts() const { return m_s.prompts; }
-    Clock& clock() const { return m_s.clock; }
     CommLog& log() const { return m_s.log; }
 
 private:

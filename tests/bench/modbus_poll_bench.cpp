@@ -7,7 +7,6 @@
 
 #include "model/location_table.h"
 #include "model/options.h"
-#include "platform/clock.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"
 #include "protocol/modbus_driver.h"
@@ -71,9 +70,8 @@ int main(int argc, char** argv)
     Options options;
     CountingView view;
     FakePrompts prompts;
-    SystemClock clock;
     FakeCommLog log;
-    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log});
+    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log});
     ModbusDriver driver(engine, gap);
     engine.setDriver(kProtocolModbus, &driver);
     options.opt_Protocol = kProtocolModbus;

@@ -7,7 +7,6 @@
 #include "model/location_table.h"
 #include "model/monitor_view.h"
 #include "model/options.h"
-#include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"
@@ -147,9 +146,8 @@ int main(int argc, char* argv[])
     options.opt_Protocol = kProtocolOrlex;
     BenchView view;
     BenchPrompts prompts;
-    SystemClock clock;
     NoCommLog log;
-    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log});
+    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log});
     FakeDriver driver(engine);
     engine.setDriver(kProtocolOrlex, &driver);
 

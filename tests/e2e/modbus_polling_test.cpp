@@ -1,6 +1,5 @@
 #include "model/location_table.h"
 #include "model/options.h"
-#include "platform/clock.h"
 #include "platform/qt_serial_line.h"
 #include "platform/qt_timer.h"
 #include "protocol/modbus_driver.h"
@@ -27,7 +26,7 @@ class ModbusPolling
 public:
     explicit ModbusPolling(int baudIndex)
         : comm(settings)
-        , engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
+        , engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log})
         , driver(engine, gap)
     {
         engine.setDriver(kProtocolModbus, &driver);
@@ -98,7 +97,6 @@ public:
     Options options;
     RecordingMonitorView view;
     FakePrompts prompts;
-    SystemClock clock;
     FakeCommLog log;
     PollEngine engine;
     ModbusDriver driver;

@@ -91,7 +91,7 @@ TEST(VarnicEndToEndTest, PollsLogsWritesAndReadsBack)
     CsvSpreadsheetLink sheet(launcher, QString());
     CommLogFile log({dialogs, clock, options, table, prompts, sheet, [] { return QStringLiteral("C:\\boiler.vsn"); }},
         QLocale(QLocale::German));
-    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log});
+    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log});
     VarnicDriver driver(engine);
     engine.setDriver(kProtocolVarnic, &driver);
     ASSERT_TRUE(comm.setPortNumber(kCom));

@@ -12,7 +12,6 @@
 #include "protocol/protocol_drivers.h"
 #include "protocol/varnic_driver.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
@@ -115,11 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Options options;
     RecordingMonitorView view;
     FakePrompts prompts;
-    FakeClock clock;
     FakeCommLog log;
     MemorySettingsStore settings;
     settings.setValue(QStringLiteral("PageWriteCodes"), QStringLiteral("F1"), QStringLiteral("4321"));
-    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log});
+    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log});
     ProtocolDrivers drivers(engine, settings, gap);
     engine.setDriver(kProtocolVarnic, &drivers.varnic);
     engine.setDriver(kProtocolOrlex, &drivers.orlex);

@@ -2,19 +2,30 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_timer.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 namespace {
 
+// The screen is a text per key; the user may type into it.
 struct Display
 {
     Display()
-        : texts(clock, timer, [this](int key, const QString& text) { shown << QString::number(key) + u'=' + text; })
+        : texts(
+              clock, timer,
+              [this](int key, const QString& text) {
+                  shown << QString::number(key) + u'=' + text;
+                  screen[key] = text;
+              },
+              [this](int key) { return screen.value(key); })
     {}
+
+    qint64 now() const { return clock.msecsSinceEpoch(); }
 
     FakeClock clock;
     FakeTimer timer;
     QStringList shown;
+    QHash<int, QString> screen;
     DisplayRateTexts texts;
 };
 
@@ -48,15 +59,14 @@ TEST(DisplayRateTextsTest, TextsFasterThanTheDisplayRateAreShownTogetherOncePerI
     EXPECT_FALSE(d.timer.isActive());
 }
 
-TEST(DisplayRateTextsTest, TheLastTextsAreShownAnIntervalAfterTheyStopComing)
+TEST(DisplayRateTextsTest, TheLastTextsAreShownByTheTimerWhenTheyStopComing)
 {
     Display d;
     d.texts.setText(5, QStringLiteral("1: Flow"));
     d.clock.advance(30);
     d.texts.setText(5, QStringLiteral("2: Return"));
     EXPECT_TRUE(d.timer.isActive());
-    EXPECT_EQ(d.timer.interval(), 100);
-    d.clock.advance(100);
+    d.clock.advance(d.timer.interval());
     EXPECT_TRUE(d.timer.fire());
     EXPECT_EQ(d.shown.last(), QStringLiteral("5=2: Return"));
     EXPECT_FALSE(d.timer.isActive());
@@ -92,4 +102,66 @@ TEST(DisplayRateTextsTest, AFlushShowsTheKeptTextsAtOnceAndAForgottenKeyShowsNot
     d.clock.advance(-60000);
     d.texts.setText(6, QStringLiteral("Exception code:4"));
     EXPECT_EQ(d.shown.last(), QStringLiteral("6=Exception code:4"));
+}
+
+TEST(DisplayRateTextsTest, AKeptTextIsShownAtMostAnIntervalAfterTheLastShowing)
+{
+    // How long after the last showing the first text is kept; a second one follows later.
+    for (const int keptAfter : {1, 30, 99}) {
+        SCOPED_TRACE(keptAfter);
+        Display d;
+        d.texts.setText(5, QStringLiteral("1: Flow"));
+        const qint64 lastShown = d.now();
+        d.clock.advance(keptAfter);
+        d.texts.setText(1, QStringLiteral("10"));
+        ASSERT_TRUE(d.timer.isActive());
+        const qint64 due = d.now() + d.timer.interval();
+        EXPECT_LE(due - lastShown, 100);
+        // A text kept later does not put the showing off.
+        const int starts = d.timer.starts();
+        d.clock.advance((100 - keptAfter) / 2);
+        d.texts.setText(2, QStringLiteral("20"));
+        EXPECT_EQ(d.timer.starts(), starts);
+
+        d.clock.advance(static_cast<int>(due - d.now()));
+        EXPECT_TRUE(d.timer.fire());
+        EXPECT_EQ(d.shown, (QStringList{QStringLiteral("5=1: Flow"), QStringLiteral("1=10"), QStringLiteral("2=20")}));
+    }
+}
+
+TEST(DisplayRateTextsTest, ATextIsComparedWithWhatTheScreenHoldsNotWithWhatWasShown)
+{
+    struct Case
+    {
+        const char* reading;
+        bool typedInto;
+        bool shown; // the reading is put on the screen again
+    };
+    const Case cases[] = {
+        {"1234", true, true},
+        {"1235", true, true},
+        {"1234", false, false},
+        {"1235", false, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool withinInterval : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 typed %2 within %3")
+                             .arg(QLatin1String(c.reading))
+                             .arg(c.typedInto)
+                             .arg(withinInterval)
+                             .toStdString());
+            Display d;
+            d.texts.setText(1, QStringLiteral("1234"));
+            if (c.typedInto) {
+                d.screen[1] = QStringLiteral("999");
+            }
+            d.shown.clear();
+            d.clock.advance(withinInterval ? 40 : 100);
+            d.texts.setText(1, QString::fromLatin1(c.reading));
+            d.timer.fire();
+            EXPECT_EQ(d.screen.value(1), QString::fromLatin1(c.reading));
+            EXPECT_EQ(d.shown.size(), c.shown ? 1 : 0);
+            EXPECT_FALSE(d.timer.isActive());
+        }
+    }
 }

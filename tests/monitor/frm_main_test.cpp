@@ -776,6 +776,43 @@ TEST_F(FrmMainTest, AReadingThatDoesNotChangeLeavesTheValueBoxAsTheUserHasIt)
     EXPECT_FALSE(box->hasSelectedText());
 }
 
+TEST_F(FrmMainTest, TheNextReadingReplacesWhatTheUserTypedIntoAValueBox)
+{
+    start();
+    addLocation(QStringLiteral("Temp"));
+    QLineEdit* box = window->RAM_LOC_VAL[1];
+    struct Case
+    {
+        const char* reading;
+        bool typed;
+    };
+    const Case cases[] = {{"1234", true}, {"1235", true}, {"1234", false}, {"1235", false}};
+    for (const Case& c : cases) {
+        // The reading comes after a quiet spell (shown at once) or within the display interval
+        // (kept, then shown by the display timer).
+        for (const bool withinInterval : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("reading %1 typed %2 within the interval %3")
+                             .arg(QLatin1String(c.reading))
+                             .arg(c.typed)
+                             .arg(withinInterval)
+                             .toStdString());
+            clock.advance(1000);
+            window->setValueText(1, QStringLiteral("1234"));
+            ASSERT_EQ(box->text(), QStringLiteral("1234"));
+            if (c.typed) {
+                box->selectAll();
+                QTest::keyClicks(box, QStringLiteral("999"));
+                ASSERT_EQ(box->text(), QStringLiteral("999"));
+            }
+            clock.advance(withinInterval ? 40 : 100);
+            window->setValueText(1, QString::fromLatin1(c.reading));
+            rest.displayRate.fire();
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.reading));
+            EXPECT_EQ(window->valueText(1), QString::fromLatin1(c.reading));
+        }
+    }
+}
+
 TEST_F(FrmMainTest, WhatChangesWithTheExchangesIsShownAtDisplayRateWithoutLayingTheStatusBarOut)
 {
     start();
@@ -821,10 +858,11 @@ TEST_F(FrmMainTest, WhatChangesWithTheExchangesIsShownAtDisplayRateWithoutLaying
     EXPECT_EQ(flow->text(), QStringLiteral("42"));
     EXPECT_EQ(back->text(), QStringLiteral("30"));
 
-    // When the exchanges stop coming, the timer shows the last texts.
+    // When the exchanges stop coming, the timer shows the last texts when the interval that
+    // began with the last showing is over.
     clock.advance(20);
     window->setValueText(2, QStringLiteral("31"));
-    EXPECT_EQ(display.interval(), 100);
+    EXPECT_EQ(display.interval(), 80);
     EXPECT_TRUE(display.fire());
     EXPECT_EQ(back->text(), QStringLiteral("31"));
 

@@ -44,7 +44,7 @@ protected:
     CommLogFileTest()
         : sheet(launcher, QString())
         , log({dialogs, clock, options, table, prompts, sheet, [this] { return screenFile; }}, QLocale(QLocale::German))
-        , engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
+        , engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log})
         , driver(engine)
     {
         options.opt_Protocol = kProtocolVarnic;

@@ -2,7 +2,6 @@
 #include "model/options.h"
 #include "protocol/modbus_driver.h"
 #include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
@@ -63,7 +62,7 @@ class ModbusDriverTest : public ::testing::Test
 {
 protected:
     ModbusDriverTest()
-        : engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
+        : engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log})
         , driver(engine, wait)
     {
         engine.setDriver(kProtocolModbus, &driver);
@@ -112,7 +111,6 @@ protected:
     Options options;
     RecordingMonitorView view;
     FakePrompts prompts;
-    FakeClock clock;
     FakeCommLog log;
     PollEngine engine;
     ModbusDriver driver;

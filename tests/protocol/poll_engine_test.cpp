@@ -3,7 +3,6 @@
 #include "platform/conversions.h"
 #include "platform/qt_serial_line.h"
 #include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"
 #include "tests/support/fake_driver.h"
 #include "tests/support/fake_prompts.h"
@@ -19,7 +18,7 @@ class PollEngineTest : public ::testing::Test
 {
 protected:
     PollEngineTest()
-        : engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
+        : engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log})
         , driver(engine)
     {
         for (int p = 0; p < 3; ++p) {
@@ -56,7 +55,6 @@ protected:
     Options options;
     RecordingMonitorView view;
     FakePrompts prompts;
-    FakeClock clock;
     FakeCommLog log;
     PollEngine engine;
     FakeDriver driver;
@@ -312,9 +310,8 @@ TEST(PollEnginePtyTest, APortHeldElsewhereIsReportedAsOccupiedOverARealLine)
     RecordingMonitorView view;
     view.showLocation(1, QStringLiteral("Temp"));
     FakePrompts prompts;
-    FakeClock clock;
     FakeCommLog log;
-    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log});
+    PollEngine engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log});
     FakeDriver driver(engine);
     engine.setDriver(kProtocolOrlex, &driver);
 

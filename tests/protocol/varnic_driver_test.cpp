@@ -2,7 +2,6 @@
 #include "model/options.h"
 #include "protocol/poll_engine.h"
 #include "protocol/varnic_driver.h"
-#include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/fake_serial_line.h"
@@ -56,7 +55,7 @@ class VarnicDriverTest : public ::testing::Test
 {
 protected:
     VarnicDriverTest()
-        : engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
+        : engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log})
         , driver(engine)
     {
         options.opt_Protocol = kProtocolVarnic;
@@ -92,7 +91,6 @@ protected:
     Options options;
     RecordingMonitorView view;
     FakePrompts prompts;
-    FakeClock clock;
     FakeCommLog log;
     PollEngine engine;
     VarnicDriver driver;

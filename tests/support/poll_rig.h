@@ -3,7 +3,6 @@
 #include "model/location_table.h"
 #include "model/options.h"
 #include "protocol/poll_engine.h"
-#include "tests/support/fake_clock.h"
 #include "tests/support/fake_comm_log.h"
 #include "tests/support/fake_prompts.h"
 #include "tests/support/recording_monitor_view.h"
@@ -13,13 +12,13 @@
 
 // The polling engine with everything it is given, for driver tests: the line and timer types
 // are fakes in table tests and the real QtSerialLine and QtTimer in end-to-end tests and
-// benchmarks. The view, prompts, clock and log are the recording fakes.
+// benchmarks. The view, prompts and log are the recording fakes.
 template <typename LineT, typename TimerT> struct PollRig
 {
     template <typename... LineArgs>
     explicit PollRig(LineArgs&&... lineArgs)
         : comm(std::forward<LineArgs>(lineArgs)...)
-        , engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, clock, log})
+        , engine({comm, tick, watchdog, msgTimeout, table, options, view, prompts, log})
     {}
 
     // Puts a location on the screen: its boxes shown, MaxId and LocationCount raised.
@@ -41,7 +40,6 @@ template <typename LineT, typename TimerT> struct PollRig
     Options options;
     RecordingMonitorView view;
     FakePrompts prompts;
-    FakeClock clock;
     FakeCommLog log;
     PollEngine engine;
 };
