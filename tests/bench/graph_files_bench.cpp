@@ -7,6 +7,7 @@
 
 #include "graph/graph_files.h"
 #include "graph/graphic.h"
+#include "tests/bench/process_stats.h"
 #include "tests/support/tool_services_fakes.h"
 
 #include <QCoreApplication>
@@ -32,34 +33,8 @@ public:
     void exportEnded() override {}
 };
 
-// A field of /proc/self/status in kB.
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(field)) {
-            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').constFirst().toLong();
-        }
-    }
-    return -1;
-}
-
-// Starts the peak resident size (VmHWM) again from the current one.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly)) {
-        refs.write("5");
-    }
-}
-
-double seconds(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
+using bench::resetPeak;
+using bench::seconds;
 
 } // namespace
 
@@ -77,7 +52,7 @@ int main(int argc, char** argv)
     store->SetDefaultAttributes();
     GraphFiles files(services, *store, view, QLocale::c());
 
-    const long empty = statusKb("VmRSS:");
+    const long empty = bench::statusKilobytes("VmRSS");
     const GraphTime start = toGraphTime(QDate(2026, 12, 13), QTime(0, 0));
     for (int ch = 0; ch < Graphic::kChannelBound; ++ch) {
         store->EnsureChannelBuffer(ch);
@@ -88,7 +63,7 @@ int main(int argc, char** argv)
             store->AddSample((s * 7 + ch * 131) & 0xFFFF, start + s, ch);
         }
     }
-    const long full = statusKb("VmRSS:");
+    const long full = bench::statusKilobytes("VmRSS");
     const double bufferKb = static_cast<double>(GraphChannelBuffer::kSlots) * 12.0 / 1024.0;
     std::printf("store: %d channels of %d samples, resident %.1f MB (%.1f MB more than empty); one buffer %.0f kB\n",
         Graphic::kChannelBound + 1, GraphChannelBuffer::kSlots, static_cast<double>(full) / 1024.0,
@@ -102,12 +77,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const double writeSeconds = seconds(timer);
-    const long writePeak = statusKb("VmHWM:");
+    const long writePeak = bench::statusKilobytes("VmHWM");
     const double megabytes = static_cast<double>(QFileInfo(path).size()) / 1e6;
     std::printf("write: %.1f MB in %.2f s = %.0f MB/s; memory beyond the store %ld kB\n", megabytes, writeSeconds,
         megabytes / writeSeconds, writePeak - full);
 
-    const long beforeRead = statusKb("VmRSS:");
+    const long beforeRead = bench::statusKilobytes("VmRSS");
     resetPeak();
     timer.restart();
     if (!files.ReadGraphFile(path, true)) {
@@ -115,7 +90,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double readSeconds = seconds(timer);
-    const long readPeak = statusKb("VmHWM:");
+    const long readPeak = bench::statusKilobytes("VmHWM");
     std::printf("read:  %.1f MB in %.2f s = %.0f MB/s; memory beyond the store %ld kB (one buffer %.0f kB)\n",
         megabytes, readSeconds, megabytes / readSeconds, readPeak - beforeRead, bufferKb);
     std::printf("read back: channel 0 holds %d samples, channel 100 %d\n", store->channel(0).count(),

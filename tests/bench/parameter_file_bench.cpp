@@ -7,6 +7,7 @@
 
 #include "platform/line_text_view.h"
 #include "platform/text_file.h"
+#include "tests/bench/process_stats.h"
 #include "tests/support/tool_services_fakes.h"
 #include "transfer/frm_write_parameters.h"
 #include "transfer/par_file.h"
@@ -23,34 +24,8 @@
 
 namespace {
 
-// A field of /proc/self/status in kB.
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(field)) {
-            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').constFirst().toLong();
-        }
-    }
-    return -1;
-}
-
-// Starts the peak resident size (VmHWM) again from the current one.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly)) {
-        refs.write("5");
-    }
-}
-
-double seconds(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
+using bench::resetPeak;
+using bench::seconds;
 
 // A file of `lines` comment lines of 16 bytes with their CR LF ("* line 000001."), or of as many
 // data lines of 17 ("5 &H0123 &H0001", the value the line's number).
@@ -82,7 +57,7 @@ void measure(const char* what, const QString& path)
 
     ToolServicesFakes fakes;
     ToolServices services = fakes.services();
-    const long before = statusKb("VmRSS:");
+    const long before = bench::statusKilobytes("VmRSS");
     resetPeak();
     timer.restart();
     auto window = std::make_unique<frmWriteParameters>(services, path);
@@ -91,7 +66,7 @@ void measure(const char* what, const QString& path)
     QApplication::processEvents();
     window->repaint();
     const double windowSeconds = seconds(timer);
-    const long peak = statusKb("VmHWM:");
+    const long peak = bench::statusKilobytes("VmHWM");
     const int shownLines = window->txtScrollStatus->lineCount();
     window.reset();
 

@@ -11,6 +11,7 @@
 #include "monitor/frm_main.h"
 #include "monitor/screen_file.h"
 #include "platform/qt_settings_store.h"
+#include "tests/bench/process_stats.h"
 #include "tests/support/fake_file_dialogs.h"
 #include "tests/support/fake_launcher.h"
 #include "tests/support/fake_printing.h"
@@ -20,34 +21,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <sys/resource.h>
 
 namespace bench {
-
-// CPU time of this process (every thread), user and system, in seconds.
-inline double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// A line of /proc/self/status ("VmRSS", "VmHWM") in kB, or -1.
-inline long statusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix)) {
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
 
 // The main window, counting the readings that replies put into the value boxes: one per
 // exchange, as each location is one register.
