@@ -24,7 +24,7 @@ class TimerFactory;
 class ToolHost;
 struct ToolServices;
 class Prompts;
-class ProtocolDrivers;
+struct ProtocolDrivers;
 class ScreenLayout;
 class SerialLine;
 class SettingsStore;

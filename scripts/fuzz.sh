@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets of tests/fuzz with clang in build-fuzz and runs each for a given
 # time, seeded from the test fixtures (tests/support/fixtures). The corpus grows in
 # build-fuzz/corpus/<target>; a finding (crash-*, leak-*, timeout-*, oom-*) is written to
-# build-fuzz/findings/<target> and makes the script fail. Not part of ./test.sh.
+# build-fuzz/findings/<target> and makes the script fail. Leaks are judged with the suite's
+# suppressions (tests/lsan.supp). Not part of ./test.sh.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   SECONDS per target (60 by default); all targets
 #                                           when none is named
@@ -56,6 +57,7 @@ PY
     esac
 }
 
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 status=0
 for target in "${targets[@]}"; do
     corpus=build-fuzz/corpus/$target

@@ -4,6 +4,7 @@
 // per test.
 
 #include "platform/window_font.h"
+#include "tests/support/posted_event_traces.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -80,5 +81,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The windows are tested in the font the program sets.
     useWindowFont();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A widget the last tests leaked is then reported at exit.
+    overwritePostedEventTraces(app);
+    return result;
 }
