@@ -36,11 +36,6 @@ QByteArray valueText(double value, char separator)
     return text;
 }
 
-GraphTime midnightOf(GraphTime t)
-{
-    return t - (t % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-}
-
 } // namespace
 
 MeasurementTextExport::MeasurementTextExport(const Graphic& store, const QLocale& locale)
@@ -170,7 +165,7 @@ int MeasurementTextExport::commit()
 
 void MeasurementTextExport::appendTime(QByteArray& line, GraphTime t)
 {
-    const GraphTime day = midnightOf(t);
+    const GraphTime day = floorDiv(t, kSecondsPerDay) * kSecondsPerDay;
     const QDateTime when = fromGraphTime(t);
     if (day != m_day || m_dateText.isEmpty()) {
         m_day = day;

@@ -1,6 +1,7 @@
 #include "transfer/eeprom_def_file.h"
 
 #include "platform/conversions.h"
+#include "platform/paths.h"
 #include "platform/prompts.h"
 #include "protocol/orlex_frame.h"
 
@@ -199,10 +200,10 @@ QString eepromFileChecksum(const QStringList& lines)
 
 QString eepromSiblingPath(const QString& path, const QString& kind)
 {
-    // The name starts after the last separator; a dot that starts it begins no extension.
-    const qsizetype nameStart = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    const qsizetype stemEnd = dot > nameStart ? dot : path.size();
+    // A dot that starts the name begins no extension.
+    const QString name = fileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype stemEnd = dot > 0 ? path.size() - name.size() + dot : path.size();
     return path.left(stemEnd) + u'.' + kind;
 }
 
