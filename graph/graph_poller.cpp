@@ -80,11 +80,16 @@ void GraphPoller::InitCom()
     SendMsgToOrlex();
 }
 
-void GraphPoller::portFailed(bool lost)
+void GraphPoller::stopPolling()
 {
     m_exchange->cancel();
     m_requestChannel = -1;
     m_orlexCommunication = false;
+}
+
+void GraphPoller::portFailed(bool lost)
+{
+    stopPolling();
     if (lost) {
         m_portGuard.tell(*m_line);
     } else {
@@ -98,8 +103,8 @@ void GraphPoller::onLineError(LineError error)
 {
     // The line has closed itself. While polling is paused nothing is said: starting it again
     // tests the port and tells then.
-    if (error == LineError::DeviceLost && m_portGuard.deviceLost() && m_orlexCommunication) {
-        portFailed(true);
+    if (m_portGuard.lineError(error, *m_line, m_orlexCommunication, [this] { stopPolling(); })) {
+        SetCommunication(false);
     }
 }
 

@@ -104,6 +104,8 @@ public:
     static QByteArray TestModeCommand(bool TestModeOn, uint8_t TestModePower);
 
 private:
+    // Polling ends: no exchange is out, and nothing is asked until it starts again.
+    void stopPolling();
     // The port failed to open, or went away while polling (`lost`): the box once, then polling
     // stays stopped until it is switched on again.
     void portFailed(bool lost);

@@ -50,6 +50,18 @@ bool PortLossGuard::deviceLost()
     return true;
 }
 
+bool PortLossGuard::lineError(LineError error, const SerialLine& line, bool busy, const std::function<void()>& atLoss)
+{
+    if (error != LineError::DeviceLost || !deviceLost() || !busy) {
+        return false;
+    }
+    if (atLoss) {
+        atLoss();
+    }
+    tell(line);
+    return true;
+}
+
 void PortLossGuard::tell(const SerialLine& line)
 {
     if (m_onLoss == OnLoss::Hold && m_told) {

@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class Prompts;
 class SerialLine;
+enum class LineError;
 enum class OpenResult;
 
 // The one box that the polling engine and every tool window that owns a port show when the port
@@ -14,11 +17,12 @@ QString portLostText(int port, const QString& whatStopped);
 void showPortLost(Prompts& prompts, int port, const QString& whatStopped);
 
 // A tool's watch over its own port going away, owned by the tool's engine beside its line; every
-// open of that line goes through it. A loss begins when the line reports LineError::DeviceLost
-// (it has closed itself), or when an open of the port that opened before finds no device (error
-// 8002; a port that was never there is no loss, the tool reports that failure as any other); it
-// ends at the next open that succeeds. While it lasts the tool holds still: it sends nothing and
-// changes nothing it shows, and tell() gives showPortLost's box with the tool's sentence.
+// open of that line and every error the line reports go through it. A loss begins when the line
+// reports LineError::DeviceLost (it has closed itself), or when an open of the port that opened
+// before finds no device (error 8002; a port that was never there is no loss, the tool reports
+// that failure as any other); it ends at the next open that succeeds. While it lasts the tool
+// holds still: it sends nothing and changes nothing it shows, and tell() gives showPortLost's box
+// with the tool's sentence.
 //
 // A tool that ends its job at a loss (OnLoss::Stop) tells every loss that stops it, also each
 // new try of the user's while the port is still gone. A tool that keeps its job and tries the
@@ -37,9 +41,12 @@ public:
 
     // Opens the line: an open that succeeds ends a loss; one that finds the port gone begins one.
     OpenResult open(SerialLine& line);
-    // The line reported LineError::DeviceLost. False when the loss was known already, so a
-    // second report of one loss is not acted on twice.
-    bool deviceLost();
+    // The one call of a tool's line-error handler. A DeviceLost that begins a loss while the tool
+    // has a job the loss concerns (`busy`) runs `atLoss`, what the loss does to the tool, and then
+    // tells the loss; true then. A second report of one loss, or a loss while the tool is idle,
+    // does nothing more (the loss is kept, so the tool's next try finds it); other errors are the
+    // tool's own.
+    bool lineError(LineError error, const SerialLine& line, bool busy, const std::function<void()>& atLoss = nullptr);
     // The port is gone: the tool must hold still until an open succeeds.
     bool lost() const { return m_lost; }
     // Tells the loss with the box, after the tool has done what the loss does to it (the box
@@ -47,6 +54,9 @@ public:
     void tell(const SerialLine& line);
 
 private:
+    // The line reported a loss: false when it was known already.
+    bool deviceLost();
+
     Prompts& m_prompts;
     QString m_whatStopped;
     OnLoss m_onLoss;

@@ -400,12 +400,16 @@ void ControlPanel::openFailed(bool occupied)
 
 void ControlPanel::onLineError(LineError error)
 {
-    if (error == LineError::DeviceLost && m_portGuard.deviceLost() && !m_released) {
-        portLost();
-    }
+    m_portGuard.lineError(error, *comm_CtrlPanel, !m_released, [this] { dropRequests(); });
 }
 
 void ControlPanel::portLost()
+{
+    dropRequests();
+    m_portGuard.tell(*comm_CtrlPanel);
+}
+
+void ControlPanel::dropRequests()
 {
     // Nothing marked is sent once the port is back, so a stale Reset Error never goes out
     // later; the next trigger starts the cycle again.
@@ -413,7 +417,6 @@ void ControlPanel::portLost()
     m_waiting = false;
     RequestFlags.fill(false);
     setCaption(kCaption);
-    m_portGuard.tell(*comm_CtrlPanel);
 }
 
 void ControlPanel::comm_CtrlPanel_OnComm()

@@ -157,6 +157,8 @@ private:
     void openFailed(bool occupied);
     // The port went away: the box of a lost port, nothing pending is kept, the cycle rests.
     void portLost();
+    // Stops the request cycle and drops the requests not yet sent.
+    void dropRequests();
     void onLineError(LineError error);
     void applyReply(const PanelDataItem& item, uint8_t kind, const QByteArray& reply);
     void setText(const QString& box, const QString& text);

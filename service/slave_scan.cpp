@@ -134,10 +134,7 @@ void SlaveScan::reportOpenFailure(OpenResult result)
 void SlaveScan::onLineError(LineError error)
 {
     // The line has closed itself; the reply timer runs on and tries the port at each tick.
-    if (error != LineError::DeviceLost || !m_portGuard.deviceLost() || !m_running) {
-        return;
-    }
-    m_portGuard.tell(*m_line);
+    m_portGuard.lineError(error, *m_line, m_running);
 }
 
 void SlaveScan::ScanSlavesCom_OnComm()

@@ -319,9 +319,7 @@ void SniffCapture::onLineError(LineError error)
         break;
     case LineError::DeviceLost:
         // The adapter went away and the line is closed: say so once.
-        if (m_line && m_portGuard.deviceLost()) {
-            m_portGuard.tell(*m_line);
-        }
+        m_portGuard.lineError(error, *m_line, true);
         break;
     case LineError::DataLost:
     case LineError::TransmitOverflow:

@@ -361,12 +361,10 @@ void WrongMessageGenerator::tim_IPMsgErr_Timer()
 void WrongMessageGenerator::onLineError(LineError error)
 {
     // The line has closed itself while the reply was awaited: no reply can come.
-    if (error != LineError::DeviceLost || !m_portGuard.deviceLost() || !m_waiting) {
-        return;
-    }
-    m_replyTimer->stop();
-    m_waiting = false;
-    m_portGuard.tell(*m_line);
+    m_portGuard.lineError(error, *m_line, m_waiting, [this] {
+        m_replyTimer->stop();
+        m_waiting = false;
+    });
 }
 
 void WrongMessageGenerator::tim_TxRxLed_Timer()

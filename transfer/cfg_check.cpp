@@ -600,11 +600,9 @@ void CfgCheck::reportNotRestored()
 
 void CfgCheck::onLineError(LineError error)
 {
-    if (error != LineError::DeviceLost || !m_portGuard.deviceLost() || !m_running) {
-        return;
+    // The adapter went away: nothing more can be sent, so a value under test stays unknown. The
+    // parameters it leaves in doubt are named after the loss is told.
+    if (m_portGuard.lineError(error, *m_line, m_running, [this] { finishRun(current().Step != ReadValue); })) {
+        reportNotRestored();
     }
-    // The adapter went away: nothing more can be sent, so a value under test stays unknown.
-    finishRun(current().Step != ReadValue);
-    m_portGuard.tell(*m_line);
-    reportNotRestored();
 }

@@ -227,12 +227,8 @@ void EepromReader::shutDown()
 
 void EepromReader::onLineError(LineError error)
 {
-    if (error != LineError::DeviceLost || !m_portGuard.deviceLost() || !m_reading) {
-        return;
-    }
     // The adapter went away: what was read stays out of the file, as after any failure.
-    endRead(false);
-    m_portGuard.tell(*m_line);
+    m_portGuard.lineError(error, *m_line, m_reading, [this] { endRead(false); });
 }
 
 void EepromReader::stopLine()

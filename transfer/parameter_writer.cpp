@@ -269,7 +269,8 @@ bool ParameterWriter::sendFrame(const QByteArray& frame)
     m_line->close();
     if (m_portGuard.open(*m_line) != OpenResult::Opened) {
         if (m_portGuard.lost()) {
-            portLost();
+            endRun(false);
+            m_portGuard.tell(*m_line);
             return false;
         }
         const int number = m_line->errorNumber();
@@ -285,15 +286,7 @@ bool ParameterWriter::sendFrame(const QByteArray& frame)
 
 void ParameterWriter::onLineError(LineError error)
 {
-    if (error == LineError::DeviceLost && m_portGuard.deviceLost() && m_running) {
-        portLost();
-    }
-}
-
-void ParameterWriter::portLost()
-{
-    endRun(false);
-    m_portGuard.tell(*m_line);
+    m_portGuard.lineError(error, *m_line, m_running, [this] { endRun(false); });
 }
 
 void ParameterWriter::onReply(const QByteArray& frame)

@@ -93,7 +93,6 @@ private:
     // The port went away during a run: the run ends without a summary, with the box of a lost
     // port; Write starts a new run once it is back.
     void onLineError(LineError error);
-    void portLost();
     TryResult classify(const ParameterRecord& record, const QByteArray& frame, QString& word);
     void count(TryResult result);
     void endRun(bool withSummary);

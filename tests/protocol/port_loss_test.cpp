@@ -16,12 +16,13 @@ struct GuardRig
     {
         line.setPortNumber(5);
     }
-    // The adapter is pulled while the port is open: the line closes itself and tells.
-    bool pull()
+    // The adapter is pulled while the port is open: the line closes itself and tells, and the
+    // tool, idle, only has the loss noted.
+    void pull()
     {
         line.close();
         line.failNextOpens(OpenResult::Failed, ErrInvalidPortNumber);
-        return guard.deviceLost();
+        guard.lineError(LineError::DeviceLost, line, false);
     }
     void plugIn() { line.failNextOpens(OpenResult::Opened, 0); }
     // A try: the box when the port is found gone.
@@ -48,7 +49,7 @@ TEST(PortLossGuardTest, AHoldingToolIsToldOnceALossAndAgainForTheNextOne)
     GuardRig rig(PortLossGuard::OnLoss::Hold);
     ASSERT_EQ(rig.tryOpen(), OpenResult::Opened);
     EXPECT_FALSE(rig.guard.lost());
-    ASSERT_TRUE(rig.pull());
+    rig.pull();
     EXPECT_TRUE(rig.guard.lost());
     rig.guard.tell(rig.line);
     ASSERT_EQ(rig.boxes(), 1);
@@ -61,7 +62,7 @@ TEST(PortLossGuardTest, AHoldingToolIsToldOnceALossAndAgainForTheNextOne)
         EXPECT_EQ(rig.tryOpen(), OpenResult::Failed);
         EXPECT_TRUE(rig.guard.lost());
     }
-    EXPECT_FALSE(rig.guard.deviceLost());
+    EXPECT_FALSE(rig.guard.lineError(LineError::DeviceLost, rig.line, true));
     EXPECT_EQ(rig.boxes(), 1);
 
     rig.plugIn();
@@ -81,9 +82,9 @@ TEST(PortLossGuardTest, AStoppingToolIsToldAtEveryTryWhileThePortIsGone)
 {
     GuardRig rig(PortLossGuard::OnLoss::Stop);
     rig.tryOpen();
-    ASSERT_TRUE(rig.pull());
+    rig.pull();
     rig.guard.tell(rig.line);
-    EXPECT_FALSE(rig.guard.deviceLost());
+    EXPECT_FALSE(rig.guard.lineError(LineError::DeviceLost, rig.line, true));
     rig.tryOpen();
     rig.tryOpen();
     ASSERT_EQ(rig.boxes(), 3);
@@ -116,7 +117,7 @@ TEST(PortLossGuardTest, OtherOpenFailuresAreNoLoss)
         GuardRig rig(PortLossGuard::OnLoss::Hold);
         if (c.openedBefore) {
             rig.tryOpen();
-            ASSERT_TRUE(rig.pull());
+            rig.pull();
             ASSERT_TRUE(rig.guard.lost());
         }
         rig.line.setPortNumber(c.port);
@@ -124,5 +125,54 @@ TEST(PortLossGuardTest, OtherOpenFailuresAreNoLoss)
         EXPECT_EQ(rig.guard.open(rig.line), c.result);
         EXPECT_FALSE(rig.guard.lost());
         EXPECT_EQ(rig.boxes(), 0);
+    }
+}
+
+// A line error reaches a tool through the guard: only a loss not known yet, while the tool has a
+// job, makes the tool do what a loss does to it, and then the box; the loss is kept either way.
+TEST(PortLossGuardTest, ALineErrorStopsABusyToolOnceAtANewLossAndThenTellsIt)
+{
+    struct Case
+    {
+        const char* name;
+        LineError error;
+        bool busy;
+        bool knownLoss;
+        bool acts;
+        bool lostAfter;
+    };
+    const Case cases[] = {
+        {"a new loss while busy", LineError::DeviceLost, true, false, true, true},
+        {"a new loss while idle", LineError::DeviceLost, false, false, false, true},
+        {"a second report of one loss", LineError::DeviceLost, true, true, false, true},
+        {"a framing error", LineError::Framing, true, false, false, false},
+        {"a receive overflow", LineError::ReceiveOverflow, true, false, false, false},
+        {"data lost", LineError::DataLost, true, false, false, false},
+        {"a transmit overflow", LineError::TransmitOverflow, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const PortLossGuard::OnLoss onLoss : {PortLossGuard::OnLoss::Stop, PortLossGuard::OnLoss::Hold}) {
+            GuardRig rig(onLoss);
+            rig.tryOpen();
+            if (c.knownLoss) {
+                rig.pull();
+            }
+            // What the tool does at a loss, and whether the box was already up when it did it.
+            int stops = 0;
+            int boxesWhenStopped = -1;
+            const bool told = rig.guard.lineError(c.error, rig.line, c.busy, [&] {
+                ++stops;
+                boxesWhenStopped = rig.boxes();
+            });
+            EXPECT_EQ(told, c.acts);
+            EXPECT_EQ(stops, c.acts ? 1 : 0);
+            EXPECT_EQ(boxesWhenStopped, c.acts ? 0 : -1) << "the tool stops before the box";
+            ASSERT_EQ(rig.boxes(), c.acts ? 1 : 0);
+            if (c.acts) {
+                EXPECT_EQ(rig.prompts.lastMessage().text, kLostBox);
+            }
+            EXPECT_EQ(rig.guard.lost(), c.lostAfter);
+        }
     }
 }
