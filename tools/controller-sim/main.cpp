@@ -13,9 +13,12 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <poll.h>
 #include <unistd.h>
@@ -88,11 +91,26 @@ void writeAll(int fd, const QByteArray& bytes)
     }
 }
 
-int run(Responder& responder, const PseudoTerminal& pty, bool watchStdin)
+// An answer held back until its time (--reply-delay).
+struct DueAnswer
 {
+    std::chrono::steady_clock::time_point due;
+    QByteArray bytes;
+};
+
+int run(Responder& responder, const PseudoTerminal& pty, bool watchStdin, int replyDelayMs)
+{
+    // Every answer waits equally long, so they leave in the order their requests came.
+    std::deque<DueAnswer> held;
     while (g_stop == 0) {
         pollfd fds[2] = {{pty.masterFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const int ready = ::poll(fds, watchStdin ? 2 : 1, -1);
+        int wait = -1;
+        if (!held.empty()) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(held.front().due - std::chrono::steady_clock::now());
+            wait = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+        }
+        const int ready = ::poll(fds, watchStdin ? 2 : 1, wait);
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
@@ -110,8 +128,18 @@ int run(Responder& responder, const PseudoTerminal& pty, bool watchStdin)
             char buf[4096];
             const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
             if (n > 0) {
-                writeAll(pty.masterFd(), responder.receive(QByteArray(buf, static_cast<qsizetype>(n))));
+                const QByteArray answer = responder.receive(QByteArray(buf, static_cast<qsizetype>(n)));
+                if (replyDelayMs > 0 && !answer.isEmpty()) {
+                    held.push_back(
+                        {std::chrono::steady_clock::now() + std::chrono::milliseconds(replyDelayMs), answer});
+                } else {
+                    writeAll(pty.masterFd(), answer);
+                }
             }
+        }
+        while (!held.empty() && held.front().due <= std::chrono::steady_clock::now()) {
+            writeAll(pty.masterFd(), held.front().bytes);
+            held.pop_front();
         }
     }
     return 0;
@@ -149,5 +177,5 @@ int main(int argc, char** argv)
             *controller, config.addresses.value(0, QStringLiteral("0")).trimmed().toUpper().at(0).toLatin1());
         return runBusTraffic(traffic, pty, config.busTrafficBaud, config.watchStdin, g_stop);
     }
-    return run(*responder, pty, config.watchStdin);
+    return run(*responder, pty, config.watchStdin, config.replyDelayMs);
 }

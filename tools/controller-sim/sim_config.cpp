@@ -31,8 +31,11 @@ bool SimConfig::parse(const QStringList& arguments, QString& error)
     const QCommandLineOption busTrafficOption(QStringLiteral("bus-traffic"),
         QStringLiteral("Play master and controller of an Orlex bus on the pty at this baud rate, for a listener."),
         QStringLiteral("baud"));
+    const QCommandLineOption replyDelayOption(QStringLiteral("reply-delay"),
+        QStringLiteral("Answer each request this many milliseconds after it came, as a slow controller or line does."),
+        QStringLiteral("ms"));
     parser.addOptions({protocolOption, addressOption, dataOption, pageCodeOption, resetOption, verboseOption,
-        watchStdinOption, busTrafficOption});
+        watchStdinOption, busTrafficOption, replyDelayOption});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -68,6 +71,15 @@ bool SimConfig::parse(const QStringList& arguments, QString& error)
         }
         if (protocol != u"orlex") {
             error = QStringLiteral("--bus-traffic plays an Orlex bus only");
+            return false;
+        }
+    }
+    if (parser.isSet(replyDelayOption)) {
+        bool ok = false;
+        replyDelayMs = parser.value(replyDelayOption).toInt(&ok);
+        if (!ok || replyDelayMs < 0 || replyDelayMs > 60000) {
+            error =
+                QStringLiteral("--reply-delay wants milliseconds from 0 to 60000: ") + parser.value(replyDelayOption);
             return false;
         }
     }

@@ -20,6 +20,7 @@ struct SimConfig
     bool verbose = false;
     bool watchStdin = false;
     int busTrafficBaud = 0; // --bus-traffic: play a whole bus at this baud rate instead of answering
+    int replyDelayMs = 0; // --reply-delay: every answer goes out this long after its request came
     bool helpRequested = false; // parse() then gives the help text as its message
 
     // Parses the arguments (argv[0] first); false with a message for the user.
