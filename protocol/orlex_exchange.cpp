@@ -3,6 +3,8 @@
 #include "platform/serial_line.h"
 #include "platform/timer.h"
 
+#include <utility>
+
 OrlexExchange::OrlexExchange(SerialLine& line, Timer& timeout, QObject* parent)
     : QObject(parent)
     , m_line(line)
@@ -14,9 +16,16 @@ OrlexExchange::OrlexExchange(SerialLine& line, Timer& timeout, QObject* parent)
 
 bool OrlexExchange::send(const QByteArray& frame, int timeoutMs)
 {
+    return send(frame, timeoutMs, nullptr);
+}
+
+bool OrlexExchange::send(const QByteArray& frame, int timeoutMs, std::function<bool(const QByteArray& frame)> isReply)
+{
     if (busy() || !m_line.isOpen()) {
         return false;
     }
+    m_isReply = std::move(isReply);
+    m_pending.clear();
     // Whatever came before the request (a late reply to an earlier one, noise) must not be
     // taken for its reply.
     m_line.flushInput();
@@ -31,6 +40,7 @@ void OrlexExchange::cancel()
 {
     m_timeout.stop();
     m_state = State::Idle;
+    dropReplyTest();
 }
 
 void OrlexExchange::onDataReceived()
@@ -40,15 +50,48 @@ void OrlexExchange::onDataReceived()
         m_line.readAll();
         return;
     }
+    if (m_isReply) {
+        takeTestedReply();
+        return;
+    }
     if (m_line.bytesAvailable() < kOrlexFrameLength) {
         return;
     }
+    end(m_line.readAll().left(kOrlexFrameLength));
+}
+
+void OrlexExchange::takeTestedReply()
+{
+    m_pending += m_line.readAll();
+    while (m_pending.size() >= kOrlexFrameLength) {
+        const QByteArray frame = m_pending.left(kOrlexFrameLength);
+        m_pending.remove(0, kOrlexFrameLength);
+        if (m_isReply(frame)) {
+            end(frame);
+            return;
+        }
+    }
+    // The receive event must come for the rest of a frame begun.
+    m_line.setReceiveThreshold(kOrlexFrameLength - static_cast<int>(m_pending.size()));
+}
+
+void OrlexExchange::dropReplyTest()
+{
+    if (m_isReply) {
+        m_line.setReceiveThreshold(kOrlexFrameLength);
+    }
+    m_isReply = nullptr;
+    m_pending.clear();
+}
+
+void OrlexExchange::end(const QByteArray& frame)
+{
     // The exchange is over before anyone hears of it: a receiver that shows a modal box runs
     // the event loop, and a time-out or more input then finds nothing outstanding; a receiver
     // may also send the next request at once.
     m_timeout.stop();
     m_state = State::Idle;
-    const QByteArray frame = m_line.readAll().left(kOrlexFrameLength);
+    dropReplyTest();
     emit replied(frame, OrlexFrame::fromBytes(frame));
 }
 
@@ -59,5 +102,6 @@ void OrlexExchange::onTimeout()
     }
     m_timeout.stop();
     m_state = State::Idle;
+    dropReplyTest();
     emit timedOut();
 }

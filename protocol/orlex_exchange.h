@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class SerialLine;
@@ -25,6 +26,11 @@ public:
     // starts the time-out. False, with nothing sent, while an exchange is outstanding or when
     // the line is closed.
     bool send(const QByteArray& frame, int timeoutMs);
+    // The same for a request whose reply the caller can tell from other frames (a late answer to
+    // an earlier request, another controller's): the frames that come back are taken one by one,
+    // those that `isReply` turns down are passed over, and the wait goes on, its time-out still
+    // counted from the send, until a frame is taken or the time is up.
+    bool send(const QByteArray& frame, int timeoutMs, std::function<bool(const QByteArray& frame)> isReply);
     // Ends an outstanding exchange without a signal (its window is closing).
     void cancel();
     bool busy() const { return m_state == State::WaitingForReply; }
@@ -43,9 +49,18 @@ private:
     };
 
     void onDataReceived();
+    // Takes the frames that came one by one until one passes the reply test.
+    void takeTestedReply();
+    // The exchange no longer tests its replies; the line's receive threshold is a frame again.
+    void dropReplyTest();
+    // The exchange is over with `frame` as its reply.
+    void end(const QByteArray& frame);
     void onTimeout();
 
     SerialLine& m_line;
     Timer& m_timeout;
     State m_state = State::Idle;
+    // With a reply test: the test, and what came after the frames passed over (part of a frame).
+    std::function<bool(const QByteArray&)> m_isReply;
+    QByteArray m_pending;
 };

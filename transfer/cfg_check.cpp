@@ -92,7 +92,6 @@ CfgCheck::CfgCheck(ToolServices& services, CfgCheckView& view, QObject* parent)
     , m_line(services.makeLine())
     , tim_cfgread(services.makeTimer())
     , tim_cfgread_timeout(services.makeTimer())
-    , m_stopWait(services.makeTimer())
     , m_exchange(std::make_unique<OrlexExchange>(*m_line, *tim_cfgread_timeout))
     , m_portGuard(services.prompts, QStringLiteral("The configuration check is stopped."), PortLossGuard::OnLoss::Stop)
     , m_codec(services.settings)
@@ -101,7 +100,6 @@ CfgCheck::CfgCheck(ToolServices& services, CfgCheckView& view, QObject* parent)
     tim_cfgread->setInterval(kStartTickMs);
     tim_cfgread_timeout->setInterval(kFirstTimeoutMs);
     connect(tim_cfgread.get(), &Timer::timeout, this, &CfgCheck::tim_cfgread_Timer);
-    connect(m_stopWait.get(), &Timer::timeout, this, &CfgCheck::stopWaitOver);
     connect(m_exchange.get(), &OrlexExchange::replied, this,
         [this](const QByteArray& frame, const std::optional<OrlexFrame>&) { comm_CfgCheck_OnComm(frame); });
     connect(m_exchange.get(), &OrlexExchange::timedOut, this, &CfgCheck::tim_cfgread_timeout_Timer);
@@ -116,7 +114,6 @@ CfgCheck::~CfgCheck()
     // No box from a destructor: a window that closes calls shutDown() first.
     m_exchange->cancel();
     tim_cfgread->stop();
-    m_stopWait->stop();
     m_line->close();
 }
 
@@ -304,7 +301,7 @@ void CfgCheck::comm_CfgCheck_OnComm(const QByteArray& frame)
     CfgRecord& record = current();
     const OrlexMessageFields reply = m_codec.ParseMessage(frame);
     if (m_stopping != Stopping::No) {
-        stopReply(record, reply);
+        stopReply();
         return;
     }
     if (!answersStep(record, reply)) {
@@ -491,11 +488,10 @@ void CfgCheck::writeBackAndEnd()
 {
     // The limit test ends here without a result. The run holds the window (Check and Open stay
     // off) for one write of the value read: no resend, and the end comes at its acknowledgement
-    // or one time-out after Stop. One request is out at a time, so the write-back goes once the
-    // request out is answered or has timed out.
+    // or one reply time after it went out. One request is out at a time, so the write-back goes
+    // once the request out is answered or has timed out.
     current().Step = WriteBack;
     LastMessage = stepRequest(current());
-    m_stopWait->start(kResendTimeoutMs);
     if (m_exchange->busy()) {
         m_stopping = Stopping::AwaitingLine;
     } else {
@@ -508,26 +504,36 @@ void CfgCheck::sendStopWriteBack()
 {
     m_stopping = Stopping::AwaitingAcknowledgement;
     m_exchange->cancel();
-    m_exchange->send(LastMessage, kResendTimeoutMs);
+    // Only the write-back's own acknowledgement ends the wait early. Whatever else comes is
+    // passed over: a late answer to the request that was out at Stop, even a refusal, says
+    // nothing of the value now held.
+    m_exchange->send(LastMessage, kResendTimeoutMs, [this](const QByteArray& frame) {
+        const bool acknowledged = acknowledgesWriteBack(current(), m_codec.ParseMessage(frame));
+        if (!acknowledged) {
+            qCDebug(lcTransfer) << "Configuration check: passed over while the write-back after Stop is out:"
+                                << frame.toHex(' ');
+        }
+        return acknowledged;
+    });
 }
 
-void CfgCheck::stopReply(const CfgRecord& record, const OrlexMessageFields& reply)
+bool CfgCheck::acknowledgesWriteBack(const CfgRecord& record, const OrlexMessageFields& reply)
+{
+    // The acknowledgement echoes the value written.
+    return reply.kind == kKindWriteAck && reply.dataClass == kParameterClass && reply.dataId == record.ID &&
+        reply.high == record.Read;
+}
+
+void CfgCheck::stopReply()
 {
     if (m_stopping == Stopping::AwaitingLine) {
         // The answer to the limit test's request is not judged any more.
         sendStopWriteBack();
         return;
     }
-    // The acknowledgement echoes the value written; any other answer leaves the value unknown.
-    const bool acknowledged = reply.kind == kKindWriteAck && reply.dataClass == kParameterClass &&
-        reply.dataId == record.ID && reply.high == record.Read;
-    if (acknowledged) {
-        showRecord(CfgIndex);
-    } else {
-        qCDebug(lcTransfer) << "Configuration check: the write-back after Stop is not acknowledged:" << reply.kind
-                            << reply.dataId << reply.high;
-    }
-    endRun(!acknowledged);
+    // The exchange takes no other frame than the acknowledgement.
+    showRecord(CfgIndex);
+    endRun(false);
 }
 
 void CfgCheck::stopTimeout()
@@ -540,20 +546,11 @@ void CfgCheck::stopTimeout()
     endRun(true);
 }
 
-void CfgCheck::stopWaitOver()
-{
-    m_stopWait->stop();
-    if (m_running && m_stopping != Stopping::No) {
-        endRun(true);
-    }
-}
-
 void CfgCheck::ShutDownCom()
 {
     tim_cfgread->stop();
     m_exchange->cancel();
     tim_cfgread_timeout->stop();
-    m_stopWait->stop();
     if (m_line->isOpen()) {
         m_line->close();
     }

@@ -48,8 +48,8 @@ public:
 // the run. One request is outstanding at a time (one OrlexExchange); a request without a judged
 // reply is sent again (1500 ms, the very first request of the window 300 ms), without limit
 // until Stop. Stop in a limit test writes the value read back once, as soon as the request out
-// is answered, and ends the run on its acknowledgement or 1500 ms after Stop at the latest;
-// anywhere else it ends the run at once.
+// is answered or has timed out, and ends the run on its acknowledgement or when the write-back
+// has gone unacknowledged for 1500 ms; anywhere else it ends the run at once.
 // Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-outs.
 class CfgCheck : public QObject
 {
@@ -66,8 +66,8 @@ public:
     // Check: clears what an earlier run showed and starts a run at the first parameter that is
     // checked.
     void cmd_Check_Click();
-    // Stop: in a limit test the value read is written back once first, and the run ends on the
-    // acknowledgement or at the time-out; anywhere else the run ends at once. A parameter that
+    // Stop: in a limit test the value read is written back once first, and the run ends on its
+    // acknowledgement or at its own time-out; anywhere else the run ends at once. A parameter that
     // had a test value written and did not get its value back for certain is named.
     void cmd_Stop_Click();
     // The window closes: a running check ends at once and the port is released; a parameter
@@ -97,11 +97,11 @@ private:
     // Stop in a limit test: the value read goes back once before the run ends.
     void writeBackAndEnd();
     void sendStopWriteBack();
+    static bool acknowledgesWriteBack(const CfgRecord& record, const OrlexMessageFields& reply);
     // A reply during that write-back: to the request that was out at Stop (the line is free
-    // then), or to the write-back itself.
-    void stopReply(const CfgRecord& record, const OrlexMessageFields& reply);
+    // then), or the write-back's acknowledgement.
+    void stopReply();
     void stopTimeout();
-    void stopWaitOver();
     // The limit test of the current parameter has a result: its value is written back next.
     void limitsJudged(CfgCheckResult result);
     // The current parameter's check is over: its line shows `result` and the next one starts.
@@ -128,8 +128,6 @@ private:
     std::unique_ptr<SerialLine> m_line; // comm_CfgCheck
     std::unique_ptr<Timer> tim_cfgread;
     std::unique_ptr<Timer> tim_cfgread_timeout;
-    // Ends a run that Stop is ending 1500 ms after Stop, whether or not the write-back went out.
-    std::unique_ptr<Timer> m_stopWait;
     std::unique_ptr<OrlexExchange> m_exchange;
     PortLossGuard m_portGuard;
     Orlex_Message m_codec;

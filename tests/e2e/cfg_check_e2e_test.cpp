@@ -23,8 +23,8 @@ constexpr int kCom = 12;
 class CfgCheckE2eTest : public ::testing::Test
 {
 protected:
-    CfgCheckE2eTest()
-        : sim({QStringLiteral("--data"), fixturePath(QStringLiteral("cfg_check_target.dat"))})
+    explicit CfgCheckE2eTest(const QStringList& moreOptions = {})
+        : sim(QStringList{QStringLiteral("--data"), fixturePath(QStringLiteral("cfg_check_target.dat"))} + moreOptions)
         , lines(fakes.settings)
         , services{fakes.settings, fakes.prompts, fakes.fileDialogs, fakes.dialogs, fakes.clock, fakes.printing,
               fakes.random, fakes.options, fakes.locations, fakes.screen, fakes.host, lines, timers}
@@ -46,11 +46,64 @@ protected:
         return line.readAll();
     }
 
+    // Runs the check over cfg_check.cfg and presses Stop, as a user's click comes, once the first
+    // parameter's minimum (0) is on its way; the window closes when the run has ended.
+    void stopInTheFirstLimitTest()
+    {
+        frm_CfgCheck window(services);
+        window.show();
+        fakes.fileDialogs.answerFile(fixturePath(QStringLiteral("cfg_check.cfg")));
+        window.OpenFile->click();
+        bool stopped = false;
+        QObject::connect(&window.check().line(), &SerialLine::dataReceived, &window, [&window, &stopped] {
+            if (!stopped && window.check().running() && window.check().records().front().Step == 1) {
+                stopped = true;
+                QTimer::singleShot(0, window.cmd_Stop, &QPushButton::click);
+            }
+        });
+        window.cmd_Check->click();
+        ASSERT_TRUE(window.check().running()) << fakes.prompts.lastMessage().text.toStdString();
+        ASSERT_TRUE(waitUntil([&window] { return !window.check().running(); }, 10000));
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(window.cmd_Check->isEnabled());
+        EXPECT_TRUE(window.OpenFile->isEnabled());
+        EXPECT_FALSE(window.check().line().isOpen());
+        // The write-back was acknowledged: the question before the run and no box after it.
+        EXPECT_EQ(fakes.prompts.messages().size(), 1);
+        // The run went no further than the parameter it was stopped in, and that one's line shows
+        // no result.
+        EXPECT_EQ(window.ParametersList->item(0)->text(), QStringLiteral("10h\t0\t10\t5\t5\t1\t\t\t\tMode"));
+        EXPECT_EQ(window.ParametersList->item(1)->text(), QStringLiteral("11h\t1\t255\t3\t0\t1\t\t\t\tHysteresis"));
+        window.reject();
+    }
+
+    // The value the simulated controller holds for the first parameter, asked on a line of the
+    // test's own.
+    QByteArray firstParameterHeld()
+    {
+        QtSerialLine line(fakes.settings);
+        if (!line.setPortNumber(kCom) || line.open() != OpenResult::Opened) {
+            return {};
+        }
+        return ask(line, 0x05, "000100000");
+    }
+
     ToolServicesFakes fakes;
     SimulatorProcess sim;
     QtSerialLineFactory lines;
     QtTimerFactory timers;
     ToolServices services;
+};
+
+// The same controller answering every request 0.6 s late, as a slow controller or a 1200-baud
+// line does: later than the window's first reply time (300 ms), so answers come after the
+// request they belong to was sent again.
+class CfgCheckSlowControllerE2eTest : public CfgCheckE2eTest
+{
+protected:
+    CfgCheckSlowControllerE2eTest()
+        : CfgCheckE2eTest({QStringLiteral("--reply-delay"), QStringLiteral("600")})
+    {}
 };
 
 } // namespace
@@ -124,36 +177,14 @@ TEST_F(CfgCheckE2eTest, EveryParameterGetsItsResultAndKeepsItsValue)
 
 TEST_F(CfgCheckE2eTest, StopInALimitTestWritesTheValueReadBack)
 {
-    {
-        frm_CfgCheck window(services);
-        window.show();
-        fakes.fileDialogs.answerFile(fixturePath(QStringLiteral("cfg_check.cfg")));
-        window.OpenFile->click();
-        // Stop, as a user's click comes, once the first parameter's minimum (0) is on its way: the
-        // value read, 5, must go back before the run ends.
-        bool stopped = false;
-        QObject::connect(&window.check().line(), &SerialLine::dataReceived, &window, [&window, &stopped] {
-            if (!stopped && window.check().running() && window.check().records().front().Step == 1) {
-                stopped = true;
-                QTimer::singleShot(0, window.cmd_Stop, &QPushButton::click);
-            }
-        });
-        window.cmd_Check->click();
-        ASSERT_TRUE(window.check().running()) << fakes.prompts.lastMessage().text.toStdString();
-        ASSERT_TRUE(waitUntil([&window] { return !window.check().running(); }, 10000));
-        EXPECT_TRUE(stopped);
-        EXPECT_TRUE(window.cmd_Check->isEnabled());
-        EXPECT_TRUE(window.OpenFile->isEnabled());
-        EXPECT_FALSE(window.check().line().isOpen());
-        // The write-back was acknowledged: the question before the run and no box after it.
-        EXPECT_EQ(fakes.prompts.messages().size(), 1);
-        // The run went no further than the parameter it was stopped in.
-        EXPECT_EQ(window.ParametersList->item(1)->text(), QStringLiteral("11h\t1\t255\t3\t0\t1\t\t\t\tHysteresis"));
-        window.reject();
-    }
+    stopInTheFirstLimitTest();
+    EXPECT_EQ(firstParameterHeld(), orlexTestFrame(0x15, "000100500"));
+}
 
-    QtSerialLine line(fakes.settings);
-    ASSERT_TRUE(line.setPortNumber(kCom));
-    ASSERT_EQ(line.open(), OpenResult::Opened);
-    EXPECT_EQ(ask(line, 0x05, "000100000"), orlexTestFrame(0x15, "000100500"));
+// Late answers to the request out at Stop are passed over while the write-back waits for its own
+// acknowledgement.
+TEST_F(CfgCheckSlowControllerE2eTest, StopInALimitTestWritesTheValueReadBackAndHearsItsAcknowledgement)
+{
+    stopInTheFirstLimitTest();
+    EXPECT_EQ(firstParameterHeld(), orlexTestFrame(0x15, "000100500"));
 }

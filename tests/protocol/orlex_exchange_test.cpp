@@ -214,3 +214,54 @@ TEST_F(OrlexExchangeTest, EventsDuringAReceiversModalBoxFindNothingOutstanding)
     EXPECT_EQ(timedOut.count(), 1);
     EXPECT_EQ(replied.count(), 1);
 }
+
+TEST_F(OrlexExchangeTest, WithAReplyTestOtherFramesArePassedOverUntilTheReplyOrTheTimeOut)
+{
+    const QByteArray other = orlexTestFrame(0x11, "112340000");
+    const auto isReply = [](const QByteArray& frame) { return frame == kReply; };
+    struct Case
+    {
+        const char* name;
+        std::vector<QByteArray> pieces;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"another frame, then the reply", {other, kReply}, true},
+        {"another frame and the reply in one piece", {other + kReply}, true},
+        {"the reply split after another frame", {other + kReply.left(5), kReply.mid(5)}, true},
+        {"two other frames, then nothing", {other, other}, false},
+        {"noise", {QByteArray(16, '\xFF')}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replied.clear();
+        timedOut.clear();
+        ASSERT_TRUE(exchange.send(kRequest, 1500, isReply));
+        const int starts = timer.starts();
+        for (const QByteArray& piece : c.pieces) {
+            line.feed(piece);
+        }
+        // A frame passed over neither ends the wait nor starts its time anew.
+        EXPECT_EQ(timer.starts(), starts);
+        if (!c.answered) {
+            EXPECT_EQ(replied.count(), 0);
+            EXPECT_TRUE(exchange.busy());
+            ASSERT_TRUE(timer.fire());
+            EXPECT_EQ(timedOut.count(), 1);
+        } else {
+            ASSERT_EQ(replied.count(), 1);
+            EXPECT_EQ(repliedFrame(0), kReply);
+            EXPECT_FALSE(timer.isActive());
+            EXPECT_EQ(timedOut.count(), 0);
+        }
+        EXPECT_FALSE(exchange.busy());
+        EXPECT_EQ(line.receiveThreshold(), kOrlexFrameLength);
+    }
+
+    // The test belongs to its request: the next plain send takes the first frame again.
+    replied.clear();
+    ASSERT_TRUE(exchange.send(kRequest, 1000));
+    line.feed(other);
+    ASSERT_EQ(replied.count(), 1);
+    EXPECT_EQ(repliedFrame(0), other);
+}

@@ -145,6 +145,18 @@ protected:
         }
     }
 
+    // The check's timers that run.
+    QList<FakeTimer*> activeTimers() const
+    {
+        QList<FakeTimer*> active;
+        for (int i = 0; i < fakes.timers.madeCount(); ++i) {
+            if (FakeTimer* timer = fakes.timers.timer(i); timer != nullptr && timer->isActive()) {
+                active.append(timer);
+            }
+        }
+        return active;
+    }
+
     QTemporaryDir dir;
     ToolServicesFakes fakes;
     ToolServices services;
@@ -598,35 +610,40 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwis
     }
 }
 
-TEST_F(CfgCheckTest, AStoppedLimitTestIsNamedUnlessTheWriteBackIsAcknowledgedWithinATimeOut)
+TEST_F(CfgCheckTest, AStoppedLimitTestIsNamedUnlessTheWriteBacksOwnAcknowledgementComesWithinItsReplyTime)
 {
     // Stop comes while the minimum (2) is being written; the value read was 10.
-    enum class Out
-    {
-        Answered,
-        TimedOut, // the request out gets no answer
-        Silent, // nothing happens before the time-out of the Stop
-    };
+    const QByteArray minimumAcknowledged = replyFrame(0x95, 0x14, 2);
+    const QByteArray writeBackAcknowledged = replyFrame(0x95, 0x14, 10);
+    const QByteArray refused = replyFrame(0x45, 0x14, 10);
+    const QByteArray corrupted = replyFrame(0x25, 0x14, 10);
+    const QByteArray badCrc("\r\x95"
+                            "000140A000000\n");
     const struct
     {
         const char* name;
-        Out out;
-        std::optional<QByteArray> answer; // to the write-back; none: the Stop's time-out
+        bool outAnswered; // the request out at Stop is answered, or times out
+        QList<QByteArray> passedOver; // frames after the write-back went out, each on its own
+        std::optional<QByteArray> answer; // what ends the wait; none: its time-out
         bool named;
     } cases[] = {
-        {"the request out unanswered, then the write-back acknowledged", Out::TimedOut, replyFrame(0x95, 0x14, 10),
+        {"the request out unanswered, then the write-back acknowledged", false, {}, writeBackAcknowledged, false},
+        {"the late answer to the request out, then the acknowledgement", false, {minimumAcknowledged},
+            writeBackAcknowledged, false},
+        {"the answer before Stop once more, then the acknowledgement", true, {minimumAcknowledged},
+            writeBackAcknowledged, false},
+        {"the late answer and the acknowledgement in one piece", false, {}, minimumAcknowledged + writeBackAcknowledged,
             false},
-        {"the write-back refused", Out::Answered, replyFrame(0x45, 0x14, 10), true},
-        {"another value acknowledged", Out::Answered, replyFrame(0x95, 0x14, 2), true},
-        {"unknown data ID", Out::Answered, replyFrame(0x65, 0x14, 10), true},
-        {"a corrupted message", Out::Answered, replyFrame(0x25, 0x14, 10), true},
-        {"another data ID", Out::Answered, replyFrame(0x95, 0x15, 10), true},
-        {"a bad CRC", Out::Answered,
-            QByteArray("\r\x95"
-                       "000140A000000\n"),
-            true},
-        {"no answer to the write-back", Out::Answered, std::nullopt, true},
-        {"no answer at all", Out::Silent, std::nullopt, true},
+        {"a refusal, a corrupted message and a bad CRC, then the acknowledgement", true, {refused, corrupted, badCrc},
+            writeBackAcknowledged, false},
+        {"the write-back refused", true, {refused}, std::nullopt, true},
+        {"another value acknowledged", true, {minimumAcknowledged}, std::nullopt, true},
+        {"unknown data ID", true, {replyFrame(0x65, 0x14, 10)}, std::nullopt, true},
+        {"a corrupted message", true, {corrupted}, std::nullopt, true},
+        {"another data ID", true, {replyFrame(0x95, 0x15, 10)}, std::nullopt, true},
+        {"a bad CRC", true, {badCrc}, std::nullopt, true},
+        {"no answer to the write-back", true, {}, std::nullopt, true},
+        {"no answer at all", false, {}, std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -635,31 +652,41 @@ TEST_F(CfgCheckTest, AStoppedLimitTestIsNamedUnlessTheWriteBackIsAcknowledgedWit
         start();
         play(0x14, QStringLiteral("R>A10"));
         const qsizetype sent = line.written().size();
+        const int requestStarts = timeout.starts();
         check.cmd_Stop_Click();
-        FakeTimer* stopWait = fakes.timers.timer(2);
-        ASSERT_NE(stopWait, nullptr);
-        // At most 1.5 s from Stop to the end of the run.
-        EXPECT_TRUE(stopWait->isActive());
-        EXPECT_EQ(stopWait->interval(), 1500);
-        if (c.out == Out::Answered) {
-            line.feed(replyFrame(0x95, 0x14, 2));
-        } else if (c.out == Out::TimedOut) {
+        // The request out keeps its own reply time; no other wait runs.
+        EXPECT_EQ(timeout.starts(), requestStarts);
+        EXPECT_EQ(activeTimers(), QList<FakeTimer*>{&timeout});
+        if (c.outAnswered) {
+            line.feed(minimumAcknowledged);
+        } else {
             ASSERT_TRUE(timeout.fire());
         }
-        if (c.out != Out::Silent) {
-            ASSERT_EQ(line.written().size(), sent + 1);
-            EXPECT_EQ(line.lastWritten(), writeRequest(0x14, 10)) << "the minimum is not sent again";
+        ASSERT_EQ(line.written().size(), sent + 1);
+        EXPECT_EQ(line.lastWritten(), writeRequest(0x14, 10)) << "the minimum is not sent again";
+        // The write-back has a whole reply time from when it went out.
+        EXPECT_EQ(timeout.starts(), requestStarts + 1);
+        EXPECT_EQ(timeout.interval(), 1500);
+        EXPECT_EQ(activeTimers(), QList<FakeTimer*>{&timeout});
+        for (const QByteArray& frame : c.passedOver) {
+            line.feed(frame);
+            // Passed over: the wait goes on, its time still counted from the write-back.
+            EXPECT_TRUE(check.running());
+            EXPECT_TRUE(view.running);
+            EXPECT_TRUE(line.isOpen());
+            EXPECT_TRUE(timeout.isActive());
+            EXPECT_EQ(timeout.starts(), requestStarts + 1);
+            EXPECT_EQ(fakes.prompts.messages().size(), 1);
         }
         if (c.answer) {
             line.feed(*c.answer);
         } else {
-            ASSERT_TRUE(stopWait->fire());
+            ASSERT_TRUE(timeout.fire());
         }
         EXPECT_FALSE(check.running());
         EXPECT_FALSE(line.isOpen());
-        EXPECT_FALSE(stopWait->isActive());
-        EXPECT_FALSE(timeout.isActive());
-        EXPECT_EQ(line.written().size(), sent + (c.out == Out::Silent ? 0 : 1));
+        EXPECT_EQ(activeTimers(), QList<FakeTimer*>{});
+        EXPECT_EQ(line.written().size(), sent + 1);
         EXPECT_TRUE(view.checkEnabled);
         EXPECT_FALSE(view.running);
         EXPECT_EQ(check.records().front().Result, c.named ? kCfgNotRestored : kCfgResultLoaded);
@@ -688,8 +715,7 @@ TEST_F(CfgCheckTest, StopOrClosingDuringTheWriteBackOfAStopEndsAtOnce)
         EXPECT_FALSE(check.running());
         EXPECT_FALSE(line.isOpen());
         EXPECT_FALSE(timeout.isActive());
-        ASSERT_NE(fakes.timers.timer(2), nullptr);
-        EXPECT_FALSE(fakes.timers.timer(2)->isActive());
+        EXPECT_EQ(activeTimers(), QList<FakeTimer*>{});
         EXPECT_EQ(line.written().size(), sent);
         EXPECT_TRUE(view.checkEnabled);
         EXPECT_FALSE(view.running);
