@@ -1,25 +1,34 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QHash>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
-// A read-only view of a long, growing text of lines ending in LF or CR LF, such as the sniffer's
-// received messages or the parameter writer's monitor: it keeps the text and where each line
-// starts, and paints only the lines in view, so a line added costs next to nothing however fast
-// the bus is, and a text of a million lines is shown in a fraction of a second. Whole lines can
-// be selected with the mouse (Shift extends) or with Select All, and copied with Copy (keys or
-// context menu). The text is shown as plain text in the widget's font; the horizontal scroll
-// range takes every character as wide as an "M", so no line is cut off.
+class QTimer;
+
+// A read-only text box for a long, growing text of lines ending in LF or CR LF, such as the
+// sniffer's received messages or the parameter writer's monitor. It keeps the text and where each
+// line starts and paints only the part of each line in view, so a line added costs next to nothing
+// however fast the bus is, a text of a million lines shows in a fraction of a second, and a paint
+// costs the same for a line of 64 KiB as for a short one. Keys and mouse work as in a read-only
+// text box: an invisible cursor with an anchor moves by character, word, line, page and to either
+// end, Shift extends, a drag selects any span (scrolling while it is past an edge), a double click
+// a word; Ctrl+A, Ctrl+C and the context menu select all and copy. Characters are measured one by
+// one from a table, with kerning and ligatures off in the painted font, so the horizontal range is
+// the drawn width of the widest line; a tab advances to the next 80-pixel stop.
 class LineTextView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
     explicit LineTextView(QWidget* parent = nullptr);
 
-    // Replaces the text, or adds text at its end; the selection is cleared.
+    // Replaces the text (the cursor goes to its start and the selection is cleared), or adds text
+    // at its end (the cursor and selection stay where they are).
     void setText(const QString& text);
     void appendText(const QString& more);
     // The text as a plain text box gives it back: lines ended by "\n".
@@ -30,35 +39,73 @@ public:
     void scrollToEnd();
 
     void selectAll();
-    // The selected lines, each ended by "\n"; "" without a selection.
+    // The selected span with "\n" for each line end; "" without a selection.
     QString selectedText() const;
     void copy() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    // Finds the line starts from `from` on.
+    // A place between two characters: the line and the number of characters before it in the line.
+    struct Position
+    {
+        int line = 0;
+        qsizetype column = 0;
+        auto operator<=>(const Position&) const = default;
+    };
+
+    // Finds the line starts from `from` on and measures the lines found.
     void indexLines(qsizetype from);
-    QString line(int index) const;
-    int lineAt(int y) const;
+    qsizetype lineLength(int index) const;
+    qsizetype offset(Position at) const;
+    // Lines the cursor can reach: the empty line after a final line end is one of them.
+    int cursorLines() const;
     int visibleLines() const;
     void updateMetrics();
     void updateScrollBars();
 
+    // Pixel widths in the painted font, from the line's start.
+    qreal advance(const QChar* text, qsizetype i, qsizetype size) const;
+    qreal otherAdvance(const QChar* text, qsizetype i, qsizetype size) const;
+    qreal nextX(qreal x, const QChar* text, qsizetype i, qsizetype size) const;
+    qreal columnX(int line, qsizetype column) const;
+    qsizetype columnAt(int line, qreal x) const;
+    void paintLine(QPainter& painter, int line, int top) const;
+
+    Position positionAt(QPoint point) const;
+    Position visiblePositionAt(QPoint point) const;
+    void moveCursor(Position to, bool extend);
+    void ensureCursorVisible();
+    bool moveByKey(QKeyEvent* event);
+    void movePage(bool down, bool extend);
+    Position wordEnd(Position from) const;
+    Position wordStart(Position from) const;
+    void autoScroll();
+
     QString m_text;
     std::vector<qsizetype> m_lineStarts{0};
-    int m_widestLine = 0; // in characters
+    qreal m_widestLine = 0; // in pixels
     int m_lineHeight = 1;
-    int m_charWidth = 1;
     int m_ascent = 0;
-    // The selected lines, from the anchor to the current line.
-    std::optional<int> m_anchor;
-    int m_current = 0;
+    QFont m_paintFont;
+    std::array<qreal, 256> m_latin1Advance{};
+    mutable QHash<char32_t, qreal> m_otherAdvances;
+
+    Position m_anchor;
+    Position m_cursor;
+    // Where Up, Down and the page keys look for a column, kept over short lines.
+    std::optional<qreal> m_desiredX;
+    bool m_dragging = false;
+    QPoint m_dragPoint;
+    QTimer* m_autoScroll = nullptr;
 };
