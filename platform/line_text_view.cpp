@@ -164,9 +164,11 @@ void LineTextView::indexLines(qsizetype from)
     for (;;) {
         const qsizetype end = m_text.indexOf(u'\n', start);
         const qsizetype stop = end < 0 ? size : end;
+        // Latin-1 without tabs, all that files and the bus bring, takes the table alone.
         qreal width = 0;
         for (qsizetype i = start; i < stop; ++i) {
-            width = nextX(width, text, i, stop);
+            const char16_t c = text[i].unicode();
+            width = c < m_latin1Advance.size() && c != u'\t' ? width + m_latin1Advance[c] : nextX(width, text, i, stop);
         }
         m_widestLine = std::max(m_widestLine, width);
         if (end < 0) {
@@ -684,6 +686,7 @@ void LineTextView::autoScroll()
 
 void LineTextView::selectAll()
 {
+    m_desiredX.reset();
     m_anchor = {};
     m_cursor = {cursorLines() - 1, lineLength(cursorLines() - 1)};
     viewport()->update();
