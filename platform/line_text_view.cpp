@@ -16,12 +16,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int kMargin = 3;
 // A text box's default tab stops.
 constexpr qreal kTabStop = 80;
+// Long lines keep the x of every so many characters, for so many lines.
+constexpr qsizetype kCheckpointEvery = 1024;
+constexpr qsizetype kCheckpointLines = 512;
 // How often a drag past an edge scrolls by a line (or a few characters sideways).
 constexpr int kAutoScrollMs = 50;
 
@@ -113,6 +117,7 @@ void LineTextView::updateMetrics()
         m_latin1Advance[c] = paintMetrics.horizontalAdvance(QString(QChar(c)));
     }
     m_otherAdvances.clear();
+    m_checkpoints.clear();
     m_widestLine = 0;
     m_lineStarts.assign(1, 0);
     indexLines(0);
@@ -133,6 +138,7 @@ void LineTextView::setText(const QString& text)
     m_text = text;
     m_lineStarts.assign(1, 0);
     m_widestLine = 0;
+    m_checkpoints.clear();
     m_anchor = m_cursor = Position{};
     m_desiredX.reset();
     m_dragging = false;
@@ -235,15 +241,47 @@ int LineTextView::lineCount() const
     return m_lineStarts.back() < m_text.size() ? starts : starts - 1;
 }
 
+LineTextView::Place LineTextView::placeBefore(int line, qsizetype column, qreal x) const
+{
+    // A long line keeps the x of every kCheckpointEvery-th character, found on first use, so a
+    // place far into it is reached by adding up at most that many advances.
+    const qsizetype length = lineLength(line);
+    if (length < 2 * kCheckpointEvery) {
+        return {};
+    }
+    auto found = m_checkpoints.find(line);
+    if (found == m_checkpoints.end() || found->length != length) {
+        if (m_checkpoints.size() >= kCheckpointLines) {
+            m_checkpoints.clear();
+        }
+        Checkpoints made{length, {}};
+        const QChar* text = m_text.constData() + m_lineStarts.at(static_cast<size_t>(line));
+        qreal at = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            if (i % kCheckpointEvery == 0) {
+                made.x.push_back(at);
+            }
+            at = nextX(at, text, i, length);
+        }
+        found = m_checkpoints.insert(line, std::move(made));
+    }
+    // The last checkpoint at or before both the column and x.
+    const std::vector<qreal>& xs = found->x;
+    const auto byColumn = static_cast<size_t>(std::min<qsizetype>(column / kCheckpointEvery, std::ssize(xs) - 1));
+    const auto byX = static_cast<size_t>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
+    const size_t k = std::min(byColumn, byX == 0 ? 0 : byX - 1);
+    return {static_cast<qsizetype>(k) * kCheckpointEvery, xs[k]};
+}
+
 qreal LineTextView::columnX(int line, qsizetype column) const
 {
     const QChar* text = m_text.constData() + m_lineStarts.at(static_cast<size_t>(line));
     const qsizetype length = lineLength(line);
-    qreal x = 0;
-    for (qsizetype i = 0; i < column && i < length; ++i) {
-        x = nextX(x, text, i, length);
+    Place place = placeBefore(line, column, std::numeric_limits<qreal>::max());
+    for (; place.column < column && place.column < length; ++place.column) {
+        place.x = nextX(place.x, text, place.column, length);
     }
-    return x;
+    return place.x;
 }
 
 qsizetype LineTextView::columnAt(int line, qreal x) const
@@ -251,8 +289,9 @@ qsizetype LineTextView::columnAt(int line, qreal x) const
     // The place between two characters nearest to x, never inside a pair of surrogates.
     const QChar* text = m_text.constData() + m_lineStarts.at(static_cast<size_t>(line));
     const qsizetype length = lineLength(line);
-    qreal left = 0;
-    for (qsizetype i = 0; i < length; ++i) {
+    const Place start = placeBefore(line, length, x);
+    qreal left = start.x;
+    for (qsizetype i = start.column; i < length; ++i) {
         const qreal right = nextX(left, text, i, length);
         if (x < (left + right) / 2 && !text[i].isLowSurrogate()) {
             return i;
@@ -336,9 +375,11 @@ void LineTextView::paintLine(QPainter& painter, int line, int top) const
     const qsizetype selectFrom = line < low.line ? length + 1 : line == low.line ? low.column : 0;
     const qsizetype selectTo = line < high.line ? length + 1 : line == high.line ? high.column : 0;
 
-    // Only the characters in view are laid out: the first is found by adding up advances.
-    qsizetype i = 0;
-    qreal x = 0;
+    // Only the characters in view are laid out: the first is found by adding up advances from
+    // the nearest checkpoint.
+    const Place start = placeBefore(line, length, left);
+    qsizetype i = start.column;
+    qreal x = start.x;
     while (i < length) {
         const qreal next = nextX(x, text, i, length);
         if (next > left) {

@@ -79,6 +79,13 @@ private:
     qreal advance(const QChar* text, qsizetype i, qsizetype size) const;
     qreal otherAdvance(const QChar* text, qsizetype i, qsizetype size) const;
     qreal nextX(qreal x, const QChar* text, qsizetype i, qsizetype size) const;
+    // A character's place and x in a line.
+    struct Place
+    {
+        qsizetype column = 0;
+        qreal x = 0;
+    };
+    Place placeBefore(int line, qsizetype column, qreal x) const;
     qreal columnX(int line, qsizetype column) const;
     qsizetype columnAt(int line, qreal x) const;
     void paintLine(QPainter& painter, int line, int top) const;
@@ -101,6 +108,12 @@ private:
     QFont m_paintFont;
     std::array<qreal, 256> m_latin1Advance{};
     mutable QHash<char32_t, qreal> m_otherAdvances;
+    struct Checkpoints
+    {
+        qsizetype length = 0;
+        std::vector<qreal> x;
+    };
+    mutable QHash<int, Checkpoints> m_checkpoints;
 
     Position m_anchor;
     Position m_cursor;

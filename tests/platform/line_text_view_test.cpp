@@ -438,24 +438,24 @@ TEST(LineTextViewTest, ALongLineIsDrawnFromItsMiddleAsItIsWhole)
     }
 }
 
-TEST(LineTextViewTest, ASelectedSpanIsHighlightedUnderItsCharacters)
+TEST(LineTextViewTest, ASpanFarIntoALongLineIsHighlightedUnderItsCharacters)
 {
     LineTextView view;
     view.resize(300, 100);
     view.show();
-    const QString line = QString(400, u'x') + QStringLiteral("Wide Mill iiii") + QString(100, u'x');
+    const QString before(5000, u'x');
+    const QString line = before + QStringLiteral(" Wide Mill iiii ") + QString(100, u'x');
     view.setText(line);
-    view.horizontalScrollBar()->setValue(static_cast<int>(drawnWidth(view, QString(400, u'x'))) - 50);
-    const int scroll = view.horizontalScrollBar()->value();
-    // Select "Mill" with the keys, from the line's start.
-    QTest::keyClick(&view, Qt::Key_Home);
-    for (int i = 0; i < 405; ++i) {
-        QTest::keyClick(&view, Qt::Key_Right);
+    // Select "Mill" with the keys, from the line's end.
+    QTest::keyClick(&view, Qt::Key_End);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&view, Qt::Key_Left, Qt::ControlModifier);
     }
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
     }
     ASSERT_EQ(view.selectedText(), QStringLiteral("Mill"));
+    const int scroll = static_cast<int>(drawnWidth(view, before)) - 50;
     view.horizontalScrollBar()->setValue(scroll);
     const QImage shown = view.viewport()->grab().toImage();
     const QRgb highlight = view.palette().highlight().color().rgb();
@@ -468,10 +468,17 @@ TEST(LineTextViewTest, ASelectedSpanIsHighlightedUnderItsCharacters)
             last = x;
         }
     }
-    const qreal from = kMargin - scroll + drawnWidth(view, line.left(405));
-    const qreal to = kMargin - scroll + drawnWidth(view, line.left(409));
+    const qreal from = kMargin - scroll + drawnWidth(view, line.left(before.size() + 6));
+    const qreal to = kMargin - scroll + drawnWidth(view, line.left(before.size() + 10));
     EXPECT_NEAR(first, from, 1.0);
     EXPECT_NEAR(last + 1, to, 1.0);
+
+    // A double click there finds the word under the pointer.
+    const QPointF wide(kMargin - scroll + drawnWidth(view, line.left(before.size() + 3)), row - 2);
+    QMouseEvent press(QEvent::MouseButtonDblClick, wide, view.viewport()->mapToGlobal(wide), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &press);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("Wide"));
 }
 
 TEST(LineTextViewTest, TheFrameShowsFocus)
