@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -479,6 +480,85 @@ TEST(LineTextViewTest, ASpanFarIntoALongLineIsHighlightedUnderItsCharacters)
         Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view.viewport(), &press);
     EXPECT_EQ(view.selectedText(), QStringLiteral("Wide"));
+}
+
+// A paint device that keeps the number of characters drawn on it and draws nothing.
+class CountingPaintEngine : public QPaintEngine
+{
+public:
+    bool begin(QPaintDevice* /*device*/) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& /*state*/) override {}
+    void drawPixmap(const QRectF& /*r*/, const QPixmap& /*pm*/, const QRectF& /*sr*/) override {}
+    void drawRects(const QRectF* /*rects*/, int /*count*/) override {}
+    void drawPath(const QPainterPath& /*path*/) override {}
+    void drawPolygon(const QPointF* /*points*/, int /*count*/, PolygonDrawMode /*mode*/) override {}
+    void drawTextItem(const QPointF& /*p*/, const QTextItem& textItem) override
+    {
+        characters += textItem.text().size();
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    qsizetype characters = 0;
+};
+
+class CountingDevice : public QPaintDevice
+{
+public:
+    explicit CountingDevice(QSize size)
+        : m_size(size)
+    {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    qsizetype characters() const { return m_engine.characters; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return 1;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable CountingPaintEngine m_engine;
+};
+
+TEST(LineTextViewTest, APaintDrawsOnlyTheCharactersInView)
+{
+    LineTextView view;
+    view.resize(400, 200);
+    view.show();
+    QString line;
+    while (line.size() < 65536) {
+        line += QStringLiteral("5 &H0123 &H0001 ");
+    }
+    view.setText((line + QStringLiteral("\r\n")).repeated(20));
+    // The characters that fit in the view's width, with a few cut at either edge.
+    const auto fit = static_cast<qsizetype>(view.viewport()->width() / QFontMetricsF(view.font()).averageCharWidth());
+    const int rows = view.viewport()->height() / view.fontMetrics().height() + 1;
+    for (const int scroll : {0, view.horizontalScrollBar()->maximum() / 2}) {
+        SCOPED_TRACE(scroll);
+        view.horizontalScrollBar()->setValue(scroll);
+        CountingDevice device(view.viewport()->size());
+        view.viewport()->render(&device);
+        EXPECT_GT(device.characters(), rows * fit / 2);
+        EXPECT_LT(device.characters(), rows * fit * 2);
+    }
 }
 
 TEST(LineTextViewTest, TheFrameShowsFocus)
