@@ -21,17 +21,29 @@
 namespace {
 
 constexpr int kMargin = 3;
-// A text box's default tab stops.
-constexpr qreal kTabStop = 80;
+// A pixel in the units that widths are added up in.
+constexpr qint64 kUnit = 64;
+// A text box's default tab stops, 80 pixels apart.
+constexpr qint64 kTabStop = 80 * kUnit;
 // Long lines keep the x of every so many characters, for so many lines.
 constexpr qsizetype kCheckpointEvery = 1024;
 constexpr qsizetype kCheckpointLines = 512;
 // How often a drag past an edge scrolls by a line (or a few characters sideways).
 constexpr int kAutoScrollMs = 50;
 
-qreal nextTabStop(qreal x)
+qint64 nextTabStop(qint64 x)
 {
-    return (std::floor(x / kTabStop) + 1) * kTabStop;
+    return (x / kTabStop + 1) * kTabStop;
+}
+
+qint64 toUnits(qreal pixels)
+{
+    return std::llround(pixels * kUnit);
+}
+
+qreal toPixels(qint64 units)
+{
+    return static_cast<qreal>(units) / kUnit;
 }
 
 // The classes that word moves and a double click tell apart, as a text box does: white space,
@@ -114,7 +126,7 @@ void LineTextView::updateMetrics()
     const QFontMetricsF paintMetrics(m_paintFont);
     for (char16_t c = 0; c < m_latin1Advance.size(); ++c) {
         // Measured as a text, so control characters get the zero width they are drawn with.
-        m_latin1Advance[c] = paintMetrics.horizontalAdvance(QString(QChar(c)));
+        m_latin1Advance[c] = toUnits(paintMetrics.horizontalAdvance(QString(QChar(c))));
     }
     m_otherAdvances.clear();
     m_checkpoints.clear();
@@ -170,11 +182,20 @@ void LineTextView::indexLines(qsizetype from)
     for (;;) {
         const qsizetype end = m_text.indexOf(u'\n', start);
         const qsizetype stop = end < 0 ? size : end;
-        // Latin-1 without tabs, all that files and the bus bring, takes the table alone.
-        qreal width = 0;
+        // Latin-1 without tabs, all that files and the bus bring, takes the table alone, in a loop
+        // without branches; a line with anything else is measured again a character at a time.
+        Units width = 0;
+        unsigned special = 0;
         for (qsizetype i = start; i < stop; ++i) {
             const char16_t c = text[i].unicode();
-            width = c < m_latin1Advance.size() && c != u'\t' ? width + m_latin1Advance[c] : nextX(width, text, i, stop);
+            width += m_latin1Advance[c & 0xFF];
+            special |= (c >> 8) | static_cast<unsigned>(c == u'\t');
+        }
+        if (special != 0) {
+            width = 0;
+            for (qsizetype i = start; i < stop; ++i) {
+                width = nextX(width, text, i, stop);
+            }
         }
         m_widestLine = std::max(m_widestLine, width);
         if (end < 0) {
@@ -185,13 +206,13 @@ void LineTextView::indexLines(qsizetype from)
     }
 }
 
-qreal LineTextView::advance(const QChar* text, qsizetype i, qsizetype size) const
+LineTextView::Units LineTextView::advance(const QChar* text, qsizetype i, qsizetype size) const
 {
     const char16_t c = text[i].unicode();
     return c < m_latin1Advance.size() ? m_latin1Advance[c] : otherAdvance(text, i, size);
 }
 
-qreal LineTextView::otherAdvance(const QChar* text, qsizetype i, qsizetype size) const
+LineTextView::Units LineTextView::otherAdvance(const QChar* text, qsizetype i, qsizetype size) const
 {
     // A pair of surrogates is measured as one character, on its first half.
     const QChar c = text[i];
@@ -202,13 +223,13 @@ qreal LineTextView::otherAdvance(const QChar* text, qsizetype i, qsizetype size)
     const char32_t key = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
     auto found = m_otherAdvances.constFind(key);
     if (found == m_otherAdvances.cend()) {
-        found =
-            m_otherAdvances.insert(key, QFontMetricsF(m_paintFont).horizontalAdvance(QString(text + i, pair ? 2 : 1)));
+        const qreal width = QFontMetricsF(m_paintFont).horizontalAdvance(QString(text + i, pair ? 2 : 1));
+        found = m_otherAdvances.insert(key, toUnits(width));
     }
     return *found;
 }
 
-qreal LineTextView::nextX(qreal x, const QChar* text, qsizetype i, qsizetype size) const
+LineTextView::Units LineTextView::nextX(Units x, const QChar* text, qsizetype i, qsizetype size) const
 {
     return text[i] == u'\t' ? nextTabStop(x) : x + advance(text, i, size);
 }
@@ -241,7 +262,7 @@ int LineTextView::lineCount() const
     return m_lineStarts.back() < m_text.size() ? starts : starts - 1;
 }
 
-LineTextView::Place LineTextView::placeBefore(int line, qsizetype column, qreal x) const
+LineTextView::Place LineTextView::placeBefore(int line, qsizetype column, Units x) const
 {
     // A long line keeps the x of every kCheckpointEvery-th character, found on first use, so a
     // place far into it is reached by adding up at most that many advances.
@@ -256,7 +277,7 @@ LineTextView::Place LineTextView::placeBefore(int line, qsizetype column, qreal 
         }
         Checkpoints made{length, {}};
         const QChar* text = m_text.constData() + m_lineStarts.at(static_cast<size_t>(line));
-        qreal at = 0;
+        Units at = 0;
         for (qsizetype i = 0; i < length; ++i) {
             if (i % kCheckpointEvery == 0) {
                 made.x.push_back(at);
@@ -266,34 +287,34 @@ LineTextView::Place LineTextView::placeBefore(int line, qsizetype column, qreal 
         found = m_checkpoints.insert(line, std::move(made));
     }
     // The last checkpoint at or before both the column and x.
-    const std::vector<qreal>& xs = found->x;
+    const std::vector<Units>& xs = found->x;
     const auto byColumn = static_cast<size_t>(std::min<qsizetype>(column / kCheckpointEvery, std::ssize(xs) - 1));
     const auto byX = static_cast<size_t>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
     const size_t k = std::min(byColumn, byX == 0 ? 0 : byX - 1);
     return {static_cast<qsizetype>(k) * kCheckpointEvery, xs[k]};
 }
 
-qreal LineTextView::columnX(int line, qsizetype column) const
+LineTextView::Units LineTextView::columnX(int line, qsizetype column) const
 {
     const QChar* text = m_text.constData() + m_lineStarts.at(static_cast<size_t>(line));
     const qsizetype length = lineLength(line);
-    Place place = placeBefore(line, column, std::numeric_limits<qreal>::max());
+    Place place = placeBefore(line, column, std::numeric_limits<Units>::max());
     for (; place.column < column && place.column < length; ++place.column) {
         place.x = nextX(place.x, text, place.column, length);
     }
     return place.x;
 }
 
-qsizetype LineTextView::columnAt(int line, qreal x) const
+qsizetype LineTextView::columnAt(int line, Units x) const
 {
     // The place between two characters nearest to x, never inside a pair of surrogates.
     const QChar* text = m_text.constData() + m_lineStarts.at(static_cast<size_t>(line));
     const qsizetype length = lineLength(line);
     const Place start = placeBefore(line, length, x);
-    qreal left = start.x;
+    Units left = start.x;
     for (qsizetype i = start.column; i < length; ++i) {
-        const qreal right = nextX(left, text, i, length);
-        if (x < (left + right) / 2 && !text[i].isLowSurrogate()) {
+        const Units right = nextX(left, text, i, length);
+        if (2 * x < left + right && !text[i].isLowSurrogate()) {
             return i;
         }
         left = right;
@@ -318,7 +339,7 @@ void LineTextView::updateScrollBars()
     const int lines = lineCount();
     verticalScrollBar()->setPageStep(visibleLines());
     verticalScrollBar()->setRange(0, std::max(0, lines - visibleLines()));
-    const int width = static_cast<int>(std::ceil(m_widestLine)) + 2 * kMargin;
+    const auto width = static_cast<int>((m_widestLine + kUnit - 1) / kUnit) + 2 * kMargin;
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(std::max(1, QFontMetrics(m_paintFont).averageCharWidth()));
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
@@ -367,9 +388,9 @@ void LineTextView::paintLine(QPainter& painter, int line, int top) const
     const QChar* text = m_text.constData() + m_lineStarts.at(static_cast<size_t>(line));
     const qsizetype length = lineLength(line);
     // Line coordinates: 0 is where the line's first character starts.
-    const qreal shift = kMargin - horizontalScrollBar()->value();
-    const qreal left = -shift;
-    const qreal right = viewport()->width() - shift;
+    const int shift = kMargin - horizontalScrollBar()->value();
+    const Units left = -shift * kUnit;
+    const Units right = (viewport()->width() - shift) * kUnit;
     const Position low = std::min(m_anchor, m_cursor);
     const Position high = std::max(m_anchor, m_cursor);
     const qsizetype selectFrom = line < low.line ? length + 1 : line == low.line ? low.column : 0;
@@ -379,9 +400,9 @@ void LineTextView::paintLine(QPainter& painter, int line, int top) const
     // the nearest checkpoint.
     const Place start = placeBefore(line, length, left);
     qsizetype i = start.column;
-    qreal x = start.x;
+    Units x = start.x;
     while (i < length) {
-        const qreal next = nextX(x, text, i, length);
+        const Units next = nextX(x, text, i, length);
         if (next > left) {
             break;
         }
@@ -392,7 +413,7 @@ void LineTextView::paintLine(QPainter& painter, int line, int top) const
         // A run of characters drawn at once ends at a tab or where the selection begins or ends.
         const bool selected = i >= selectFrom && i < selectTo;
         const qsizetype runStart = i;
-        const qreal runX = x;
+        const Units runX = x;
         while (i < length && x < right && text[i] != u'\t' && (i >= selectFrom && i < selectTo) == selected) {
             x = nextX(x, text, i, length);
             ++i;
@@ -402,18 +423,19 @@ void LineTextView::paintLine(QPainter& painter, int line, int top) const
             ++i;
         }
         if (selected) {
-            painter.fillRect(QRectF(runX + shift, top, x - runX, m_lineHeight), colours.highlight());
+            painter.fillRect(
+                QRectF(toPixels(runX) + shift, top, toPixels(x - runX), m_lineHeight), colours.highlight());
         }
         if (text[runStart] != u'\t') {
             painter.setPen(selected ? colours.highlightedText().color() : colours.text().color());
             painter.drawText(
-                QPointF(runX + shift, top + m_ascent), QString::fromRawData(text + runStart, i - runStart));
+                QPointF(toPixels(runX) + shift, top + m_ascent), QString::fromRawData(text + runStart, i - runStart));
         }
     }
     // A selected line end is shown from the line's last character to the right edge.
     if (selectTo > length && selectFrom <= length) {
-        const qreal end = std::max(left, i < length ? right : x);
-        painter.fillRect(QRectF(end + shift, top, right - end, m_lineHeight), colours.highlight());
+        const Units end = std::max(left, i < length ? right : x);
+        painter.fillRect(QRectF(toPixels(end) + shift, top, toPixels(right - end), m_lineHeight), colours.highlight());
     }
 }
 
@@ -421,7 +443,7 @@ LineTextView::Position LineTextView::positionAt(QPoint point) const
 {
     const int row = static_cast<int>(std::floor(static_cast<double>(point.y() - kMargin) / m_lineHeight));
     const int line = std::clamp(verticalScrollBar()->value() + row, 0, cursorLines() - 1);
-    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+    const Units x = Units{point.x() - kMargin + horizontalScrollBar()->value()} * kUnit;
     return {line, columnAt(line, x)};
 }
 
@@ -453,7 +475,7 @@ void LineTextView::ensureCursorVisible()
         vertical->setValue(m_cursor.line - visibleLines() + 1);
     }
     QScrollBar* horizontal = horizontalScrollBar();
-    const int x = static_cast<int>(std::round(columnX(m_cursor.line, m_cursor.column)));
+    const auto x = static_cast<int>(std::lround(toPixels(columnX(m_cursor.line, m_cursor.column))));
     const int shown = viewport()->width() - 2 * kMargin;
     if (x < horizontal->value()) {
         horizontal->setValue(x);
@@ -680,7 +702,7 @@ void LineTextView::mouseDoubleClickEvent(QMouseEvent* event)
     const Position at = positionAt(point);
     const qsizetype length = lineLength(at.line);
     const QChar* text = m_text.constData() + m_lineStarts[static_cast<size_t>(at.line)];
-    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+    const Units x = Units{point.x() - kMargin + horizontalScrollBar()->value()} * kUnit;
     qsizetype hit = at.column;
     if (hit > 0 && (hit == length || columnX(at.line, hit) > x)) {
         --hit;

@@ -75,19 +75,21 @@ private:
     void updateMetrics();
     void updateScrollBars();
 
-    // Pixel widths in the painted font, from the line's start.
-    qreal advance(const QChar* text, qsizetype i, qsizetype size) const;
-    qreal otherAdvance(const QChar* text, qsizetype i, qsizetype size) const;
-    qreal nextX(qreal x, const QChar* text, qsizetype i, qsizetype size) const;
+    // Widths in the painted font, from the line's start, in 64ths of a pixel: Qt's advances come
+    // in those, so they add up exactly, and in whole numbers, fast.
+    using Units = qint64;
+    Units advance(const QChar* text, qsizetype i, qsizetype size) const;
+    Units otherAdvance(const QChar* text, qsizetype i, qsizetype size) const;
+    Units nextX(Units x, const QChar* text, qsizetype i, qsizetype size) const;
     // A character's place and x in a line.
     struct Place
     {
         qsizetype column = 0;
-        qreal x = 0;
+        Units x = 0;
     };
-    Place placeBefore(int line, qsizetype column, qreal x) const;
-    qreal columnX(int line, qsizetype column) const;
-    qsizetype columnAt(int line, qreal x) const;
+    Place placeBefore(int line, qsizetype column, Units x) const;
+    Units columnX(int line, qsizetype column) const;
+    qsizetype columnAt(int line, Units x) const;
     void paintLine(QPainter& painter, int line, int top) const;
 
     Position positionAt(QPoint point) const;
@@ -102,23 +104,23 @@ private:
 
     QString m_text;
     std::vector<qsizetype> m_lineStarts{0};
-    qreal m_widestLine = 0; // in pixels
+    Units m_widestLine = 0;
     int m_lineHeight = 1;
     int m_ascent = 0;
     QFont m_paintFont;
-    std::array<qreal, 256> m_latin1Advance{};
-    mutable QHash<char32_t, qreal> m_otherAdvances;
+    std::array<Units, 256> m_latin1Advance{};
+    mutable QHash<char32_t, Units> m_otherAdvances;
     struct Checkpoints
     {
         qsizetype length = 0;
-        std::vector<qreal> x;
+        std::vector<Units> x;
     };
     mutable QHash<int, Checkpoints> m_checkpoints;
 
     Position m_anchor;
     Position m_cursor;
     // Where Up, Down and the page keys look for a column, kept over short lines.
-    std::optional<qreal> m_desiredX;
+    std::optional<Units> m_desiredX;
     bool m_dragging = false;
     QPoint m_dragPoint;
     QTimer* m_autoScroll = nullptr;
