@@ -12,16 +12,10 @@
 
 class QTimer;
 
-// A read-only text box for a long, growing text of lines ending in LF or CR LF, such as the
-// sniffer's received messages or the parameter writer's monitor. It keeps the text and where each
-// line starts and paints only the part of each line in view, so a line added costs next to nothing
-// however fast the bus is, a text of a million lines shows in a fraction of a second, and a paint
-// costs the same for a line of 64 KiB as for a short one. Keys and mouse work as in a read-only
-// text box: an invisible cursor with an anchor moves by character, word, line, page and to either
-// end, Shift extends, a drag selects any span (scrolling while it is past an edge), a double click
-// a word; Ctrl+A, Ctrl+C and the context menu select all and copy. Characters are measured one by
-// one from a table, with kerning and ligatures off in the painted font, so the horizontal range is
-// the drawn width of the widest line; a tab advances to the next 80-pixel stop.
+// A read-only text box for a long, growing text of LF or CR LF lines (the sniffer's messages, the
+// parameter writer's monitor): it keeps the text and its line starts and paints only the characters
+// in view, so adding a line, showing a million and painting one of 64 KiB all cost next to nothing.
+// Keys and mouse select as in a text box; widths add up from a table of advances, kerning off.
 class LineTextView : public QAbstractScrollArea
 {
     Q_OBJECT
