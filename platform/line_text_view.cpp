@@ -124,6 +124,7 @@ void LineTextView::updateMetrics()
     m_paintFont.setKerning(false);
     m_paintFont.setStyleStrategy(QFont::StyleStrategy(m_paintFont.styleStrategy() | QFont::PreferNoShaping));
     const QFontMetricsF paintMetrics(m_paintFont);
+    m_charStep = std::max(1, static_cast<int>(std::lround(paintMetrics.averageCharWidth())));
     for (char16_t c = 0; c < m_latin1Advance.size(); ++c) {
         // Measured as a text, so control characters get the zero width they are drawn with.
         m_latin1Advance[c] = toUnits(paintMetrics.horizontalAdvance(QString(QChar(c))));
@@ -341,7 +342,7 @@ void LineTextView::updateScrollBars()
     verticalScrollBar()->setRange(0, std::max(0, lines - visibleLines()));
     const auto width = static_cast<int>((m_widestLine + kUnit - 1) / kUnit) + 2 * kMargin;
     horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setSingleStep(std::max(1, QFontMetrics(m_paintFont).averageCharWidth()));
+    horizontalScrollBar()->setSingleStep(m_charStep);
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
 }
 

@@ -101,6 +101,7 @@ private:
     Units m_widestLine = 0;
     int m_lineHeight = 1;
     int m_ascent = 0;
+    int m_charStep = 1; // a horizontal scroll step
     QFont m_paintFont;
     std::array<Units, 256> m_latin1Advance{};
     mutable QHash<char32_t, Units> m_otherAdvances;
