@@ -1,25 +1,29 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QHash>
 #include <QString>
 
+#include <array>
+#include <compare>
 #include <optional>
 #include <vector>
 
-// A read-only view of a long, growing text of lines ending in LF or CR LF, such as the sniffer's
-// received messages or the parameter writer's monitor: it keeps the text and where each line
-// starts, and paints only the lines in view, so a line added costs next to nothing however fast
-// the bus is, and a text of a million lines is shown in a fraction of a second. Whole lines can
-// be selected with the mouse (Shift extends) or with Select All, and copied with Copy (keys or
-// context menu). The text is shown as plain text in the widget's font; the horizontal scroll
-// range takes every character as wide as an "M", so no line is cut off.
+class QTimer;
+
+// A read-only text box for a long, growing text of LF or CR LF lines (the sniffer's messages, the
+// parameter writer's monitor): it keeps the text and its line starts and paints only the characters
+// in view, so adding a line, showing a million and painting one of 64 KiB all cost next to nothing.
+// Keys and mouse select as in a text box; widths add up from a table of advances, kerning off.
 class LineTextView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
     explicit LineTextView(QWidget* parent = nullptr);
 
-    // Replaces the text, or adds text at its end; the selection is cleared.
+    // Replaces the text (the cursor goes to its start and the selection is cleared), or adds text
+    // at its end (the cursor and selection stay where they are).
     void setText(const QString& text);
     void appendText(const QString& more);
     // The text as a plain text box gives it back: lines ended by "\n".
@@ -30,35 +34,89 @@ public:
     void scrollToEnd();
 
     void selectAll();
-    // The selected lines, each ended by "\n"; "" without a selection.
+    // The selected span with "\n" for each line end; "" without a selection.
     QString selectedText() const;
     void copy() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    // Finds the line starts from `from` on.
+    // A place between two characters: the line and the number of characters before it in the line.
+    struct Position
+    {
+        int line = 0;
+        qsizetype column = 0;
+        auto operator<=>(const Position&) const = default;
+    };
+
+    // Finds the line starts from `from` on and measures the lines found.
     void indexLines(qsizetype from);
-    QString line(int index) const;
-    int lineAt(int y) const;
+    qsizetype lineLength(int index) const;
+    qsizetype offset(Position at) const;
+    // Lines the cursor can reach: the empty line after a final line end is one of them.
+    int cursorLines() const;
     int visibleLines() const;
     void updateMetrics();
     void updateScrollBars();
 
+    // Widths in the painted font, from the line's start, in 64ths of a pixel: Qt's advances come
+    // in those, so they add up exactly, and in whole numbers, fast.
+    using Units = qint64;
+    Units advance(const QChar* text, qsizetype i, qsizetype size) const;
+    Units otherAdvance(const QChar* text, qsizetype i, qsizetype size) const;
+    Units nextX(Units x, const QChar* text, qsizetype i, qsizetype size) const;
+    // A character's place and x in a line.
+    struct Place
+    {
+        qsizetype column = 0;
+        Units x = 0;
+    };
+    Place placeBefore(int line, qsizetype column, Units x) const;
+    Units columnX(int line, qsizetype column) const;
+    qsizetype columnAt(int line, Units x) const;
+    void paintLine(QPainter& painter, int line, int top) const;
+
+    Position positionAt(QPoint point) const;
+    Position visiblePositionAt(QPoint point) const;
+    void moveCursor(Position to, bool extend);
+    void ensureCursorVisible();
+    bool moveByKey(QKeyEvent* event);
+    void movePage(bool down, bool extend);
+    Position wordEnd(Position from) const;
+    Position wordStart(Position from) const;
+    void autoScroll();
+
     QString m_text;
     std::vector<qsizetype> m_lineStarts{0};
-    int m_widestLine = 0; // in characters
+    Units m_widestLine = 0;
     int m_lineHeight = 1;
-    int m_charWidth = 1;
     int m_ascent = 0;
-    // The selected lines, from the anchor to the current line.
-    std::optional<int> m_anchor;
-    int m_current = 0;
+    int m_charStep = 1; // a horizontal scroll step
+    QFont m_paintFont;
+    std::array<Units, 256> m_latin1Advance{};
+    mutable QHash<char32_t, Units> m_otherAdvances;
+    struct Checkpoints
+    {
+        qsizetype length = 0;
+        std::vector<Units> x;
+    };
+    mutable QHash<int, Checkpoints> m_checkpoints;
+
+    Position m_anchor;
+    Position m_cursor;
+    // Where Up, Down and the page keys look for a column, kept over short lines.
+    std::optional<Units> m_desiredX;
+    bool m_dragging = false;
+    QPoint m_dragPoint;
+    QTimer* m_autoScroll = nullptr;
 };

@@ -2,8 +2,10 @@
 // (4.8 MB; or the number of lines given as the first argument), then one of as many data lines.
 // For each, prints how long the reader alone takes, how long the window takes from its opening
 // with the file handed over until it is shown and painted with the file in its monitor (and how
-// much of that is the loading), and the peak resident memory that adds. The window is on the platform that
-// QT_QPA_PLATFORM names (offscreen when unset). Usage: parameter_file_bench [lines]
+// much of that is the loading), and the peak resident memory that adds. Then the time of one paint
+// of the monitor's view holding lines of 64 KiB, the longest the reader takes, scrolled to their
+// start and to their middle. The window is on the platform that QT_QPA_PLATFORM names (offscreen
+// when unset). Usage: parameter_file_bench [lines]
 
 #include "platform/line_text_view.h"
 #include "platform/text_file.h"
@@ -16,11 +18,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -78,6 +83,45 @@ void measure(const char* what, const QString& path)
         loadSeconds, shownLines, (peak - before) / 1024);
 }
 
+// The median of a few paints of the whole view, each painted at once.
+double paintSeconds(LineTextView& view)
+{
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < 7; ++i) {
+        timer.start();
+        view.viewport()->repaint();
+        times.push_back(seconds(timer));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void measurePaint()
+{
+    constexpr int kLineLength = 65536;
+    constexpr int kLines = 60;
+    QString line;
+    while (line.size() < kLineLength) {
+        line += QStringLiteral("5 &H0123 &H0001 ");
+    }
+    line.truncate(kLineLength);
+    QString text;
+    for (int i = 0; i < kLines; ++i) {
+        text += line + QStringLiteral("\r\n");
+    }
+    LineTextView view;
+    view.resize(640, 400);
+    view.setText(text);
+    view.show();
+    QApplication::processEvents();
+    const double atStart = paintSeconds(view);
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum() / 2);
+    const double inMiddle = paintSeconds(view);
+    std::printf("paint of %d lines of 64 KiB in a 640x400 view: %.2f ms at their start, %.2f ms in their middle\n",
+        std::min(kLines, view.viewport()->height() / view.fontMetrics().height() + 1), atStart * 1000, inMiddle * 1000);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,5 +138,6 @@ int main(int argc, char** argv)
     }
     measure("comments", writeFile(folder.filePath(QStringLiteral("comments.par")), lines, true));
     measure("data lines", writeFile(folder.filePath(QStringLiteral("data.par")), lines, false));
+    measurePaint();
     return 0;
 }
