@@ -42,6 +42,7 @@ MeasurementTextExport::MeasurementTextExport(const Graphic& store, const QLocale
     : m_locale(locale)
     , m_separator(separatorOf(locale))
 {
+    m_columns.reserve(Graphic::kChannelBound + 1);
     for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
         const GraphChannelBuffer& buffer = store.channel(ch);
         if (!buffer.isAllocated() || buffer.count() == 0) {
@@ -93,18 +94,15 @@ void MeasurementTextExport::samplesLeaving(const GraphChannelBuffer& buffer, int
         if (serial <= c.position || serial > c.newest) {
             continue;
         }
-        if (c.kept.empty()) {
-            c.keptFirst = serial;
-        }
         c.kept.push_back(buffer.at(index));
+        c.keptEnd = serial + 1;
     }
 }
 
 GraphSample MeasurementTextExport::sampleAt(const Column& c, qint64 serial) const
 {
-    const qint64 inKept = serial - c.keptFirst;
-    if (inKept >= 0 && inKept < static_cast<qint64>(c.kept.size())) {
-        return c.kept[static_cast<size_t>(inKept)];
+    if (serial < c.keptEnd) {
+        return c.kept[static_cast<size_t>(serial - (c.keptEnd - static_cast<qint64>(c.kept.size())))];
     }
     return c.buffer->at(c.buffer->indexOf(serial));
 }
@@ -224,10 +222,9 @@ void MeasurementTextExport::appendValue(QByteArray& line, Column& c, GraphTime t
     while (c.position < c.newest && c.next.SampleTime <= t) {
         ++c.position;
         c.raw = c.next.RawValue;
-        if (!c.kept.empty() && c.keptFirst <= c.position) {
-            // Passed: a kept sample is read once.
+        if (c.position < c.keptEnd) {
+            // The oldest kept sample is this one: passed, it is read no more.
             c.kept.pop_front();
-            ++c.keptFirst;
         }
         if (c.position < c.newest) {
             c.next = sampleAt(c, c.position + 1);

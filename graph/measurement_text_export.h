@@ -66,28 +66,28 @@ public:
     int commit();
 
 private:
-    // A channel that takes part in the table: its item, its buffer and the numbers of the
-    // samples the table reads there (GraphChannelBuffer::serialOf), the read position with its
-    // value, the samples kept when they left the buffer first, and the last value's text (values
-    // repeat from row to row).
+    // A channel that takes part in the table: its buffer and the numbers of the samples the
+    // table reads there (GraphChannelBuffer::serialOf), the read position with its value, the
+    // last value's text (values repeat from row to row), its item, and the samples kept when they
+    // left the buffer first. What every row reads comes first.
     struct Column
     {
-        int channel = 0;
-        GraphAttribute item;
         const GraphChannelBuffer* buffer = nullptr;
         qint64 position = 0; // the number of the sample the rows show now
         qint64 newest = 0; // the number of the newest sample the table reads
-        int32_t raw = 0; // the value of sample `position`
+        // The kept samples are numbered up to keptEnd - 1; all of them are newer than
+        // `position`, and every later one up to `newest` is still in the buffer.
+        qint64 keptEnd = 0;
         GraphSample next; // sample `position` + 1, read ahead (a copy: it may leave the buffer)
+        int32_t raw = 0; // the value of sample `position`
+        int32_t lastRaw = 0;
+        bool hasText = false;
+        QByteArray lastText;
+        int channel = 0;
+        GraphAttribute item;
         int32_t oldestRaw = 0;
         int32_t newestRaw = 0;
-        // The samples numbered keptFirst up that left the buffer; all of them are newer than
-        // `position`, and every later one up to `newest` is still in the buffer.
         std::deque<GraphSample> kept;
-        qint64 keptFirst = 0;
-        int32_t lastRaw = 0;
-        QByteArray lastText;
-        bool hasText = false;
     };
 
     void samplesLeaving(const GraphChannelBuffer& buffer, int count) override;
