@@ -4,11 +4,36 @@
 
 GraphChannelBuffer::GraphChannelBuffer() = default;
 GraphChannelBuffer::~GraphChannelBuffer() = default;
-GraphChannelBuffer::GraphChannelBuffer(GraphChannelBuffer&&) noexcept = default;
-GraphChannelBuffer& GraphChannelBuffer::operator=(GraphChannelBuffer&&) noexcept = default;
+
+void GraphChannelBuffer::watch(GraphSampleWatcher* watcher) const
+{
+    if (std::find(m_watchers.begin(), m_watchers.end(), watcher) == m_watchers.end()) {
+        m_watchers.push_back(watcher);
+    }
+}
+
+void GraphChannelBuffer::unwatch(GraphSampleWatcher* watcher) const
+{
+    std::erase(m_watchers, watcher);
+}
+
+void GraphChannelBuffer::dropAll()
+{
+    if (m_count > 0) {
+        for (GraphSampleWatcher* watcher : m_watchers) {
+            watcher->samplesLeaving(*this, m_count);
+        }
+    }
+    // Past every number given so far, so no old number finds a new sample.
+    m_serialBase += kSlots;
+    m_head = 0;
+    m_count = 0;
+    m_descents = 0;
+}
 
 void GraphChannelBuffer::allocate()
 {
+    dropAll();
     if (!isAllocated()) {
         m_times = std::make_unique_for_overwrite<GraphTime[]>(kSlots);
         m_raws = std::make_unique_for_overwrite<int32_t[]>(kSlots);
@@ -17,18 +42,13 @@ void GraphChannelBuffer::allocate()
     // taken now, when a channel is chosen, rather than page by page inside the reply handler.
     std::fill_n(m_times.get(), kSlots, kNoGraphTime);
     std::fill_n(m_raws.get(), kSlots, 0);
-    m_head = 0;
-    m_count = 0;
-    m_descents = 0;
 }
 
 void GraphChannelBuffer::release()
 {
+    dropAll();
     m_times.reset();
     m_raws.reset();
-    m_head = 0;
-    m_count = 0;
-    m_descents = 0;
 }
 
 GraphSample GraphChannelBuffer::at(int index) const
@@ -61,16 +81,23 @@ bool GraphChannelBuffer::add(int32_t RawValue, GraphTime t)
     if (!isAllocated() || t == kNoGraphTime || (m_count > 0 && newestTime() == t)) {
         return false;
     }
-    if (m_count == kSlots && isDescent(0)) {
-        // The oldest sample falls out, and with it its step to the next one.
-        --m_descents;
+    if (m_count == kSlots) {
+        for (GraphSampleWatcher* watcher : m_watchers) {
+            watcher->samplesLeaving(*this, 1);
+        }
+        if (isDescent(0)) {
+            // The oldest sample falls out, and with it its step to the next one.
+            --m_descents;
+        }
     }
     if (m_count > 0 && newestTime() > t) {
         ++m_descents;
     }
-    // Index 0's slot becomes index 90000: every other sample is one index older.
+    // Index 0's slot becomes index 90000: every other sample is one index older, its number
+    // the same.
     const int slot = m_head;
     m_head = m_head + 1 == kSlots ? 0 : m_head + 1;
+    ++m_serialBase;
     m_times[slot] = t;
     m_raws[slot] = RawValue;
     m_count = std::min(m_count + 1, kSlots);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The real-time graph's data: its items (what to poll and how to draw and decode it), its
 // colours and the samples of every channel. One `Graphic` is made by the graph window when it
@@ -60,12 +61,28 @@ struct GraphColorSet
     bool operator==(const GraphColorSet&) const = default;
 };
 
+class GraphChannelBuffer;
+
+// Told by a channel buffer before samples leave it, while they can still be read: the oldest
+// one when a new sample pushes it out of a full buffer, every held one when the buffer is
+// allocated again or released. A reader that goes through a buffer over many events (the text
+// export, between whose steps the poller stores on) keeps the leaving samples it has yet to
+// read; the buffer itself goes on as it always does.
+class GraphSampleWatcher
+{
+public:
+    virtual ~GraphSampleWatcher() = default;
+    // The `count` oldest samples of `buffer` (indexes oldestIndex() up) are about to leave it.
+    virtual void samplesLeaving(const GraphChannelBuffer& buffer, int count) = 0;
+};
+
 // The samples of one channel, read by age: index kNewest (90000) is the newest sample, each
 // older one an index lower, and every slot below the oldest is empty (time 0). The buffer has
 // one of two shapes: empty (a single empty slot, index 0; the channel stores nothing) or
 // allocated (slots 0 to 90000, 25 hours at one sample per second). A new sample enters at 90000
 // and the one at index 0 falls out; the store is a ring, so nothing is moved. An allocated
 // buffer takes 12 bytes a slot (1.08 MB). Any index outside the buffer reads as an empty slot.
+// Watchers (GraphSampleWatcher) hold the buffer's address, so it is neither copied nor moved.
 class GraphChannelBuffer
 {
 public:
@@ -74,8 +91,6 @@ public:
 
     GraphChannelBuffer();
     ~GraphChannelBuffer();
-    GraphChannelBuffer(GraphChannelBuffer&&) noexcept;
-    GraphChannelBuffer& operator=(GraphChannelBuffer&&) noexcept;
     GraphChannelBuffer(const GraphChannelBuffer&) = delete;
     GraphChannelBuffer& operator=(const GraphChannelBuffer&) = delete;
 
@@ -115,6 +130,21 @@ public:
     // buffer. A binary search while the times ascend, a walk otherwise; same result.
     int indexAtOrBefore(GraphTime t) const;
 
+    // A held sample's number: it stays the same while newer samples push the sample to lower
+    // indexes, and is never given again to another sample of this buffer (not after allocate()
+    // or release() either). Numbers grow from older to newer samples.
+    qint64 serialOf(int index) const { return m_serialBase + index; }
+    // The index that sample number `serial` has now, or -1 when it is not held.
+    int indexOf(qint64 serial) const
+    {
+        const qint64 index = serial - m_serialBase;
+        return index >= oldestIndex() && index <= kNewest ? static_cast<int>(index) : -1;
+    }
+    // Adds or removes a watcher, told before samples leave. Watching changes no sample, so a
+    // reader of a const buffer may watch it; the watcher must go before the buffer does.
+    void watch(GraphSampleWatcher* watcher) const;
+    void unwatch(GraphSampleWatcher* watcher) const;
+
 private:
     int physical(int index) const
     {
@@ -122,6 +152,8 @@ private:
         return p >= kSlots ? p - kSlots : p;
     }
     bool isDescent(int olderIndex) const;
+    // Tells the watchers that every held sample leaves, then holds none.
+    void dropAll();
 
     // Struct of arrays: 8 + 4 bytes a sample, no padding. Slots outside the held run are
     // never read.
@@ -130,6 +162,8 @@ private:
     int m_head = 0; // the slot that holds index 0
     int m_count = 0;
     int m_descents = 0; // neighbouring held samples whose times step back
+    qint64 m_serialBase = 0; // the number of the sample at index 0
+    mutable std::vector<GraphSampleWatcher*> m_watchers;
 };
 
 // A preset item of DefaultChannelTable.

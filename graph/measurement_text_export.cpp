@@ -42,6 +42,7 @@ MeasurementTextExport::MeasurementTextExport(const Graphic& store, const QLocale
     : m_locale(locale)
     , m_separator(separatorOf(locale))
 {
+    m_columns.reserve(Graphic::kChannelBound + 1);
     for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
         const GraphChannelBuffer& buffer = store.channel(ch);
         if (!buffer.isAllocated() || buffer.count() == 0) {
@@ -50,14 +51,18 @@ MeasurementTextExport::MeasurementTextExport(const Graphic& store, const QLocale
         Column column;
         column.channel = ch;
         column.item = store.GraphAttributes[static_cast<size_t>(ch)];
-        column.times.reserve(static_cast<size_t>(buffer.count()));
-        column.raws.reserve(static_cast<size_t>(buffer.count()));
-        for (int i = buffer.oldestIndex(); i <= GraphChannelBuffer::kNewest; ++i) {
-            column.times.push_back(buffer.time(i));
-            column.raws.push_back(buffer.raw(i));
-        }
+        column.buffer = &buffer;
+        column.position = buffer.serialOf(buffer.oldestIndex());
+        column.newest = buffer.serialOf(GraphChannelBuffer::kNewest);
+        column.raw = buffer.raw(buffer.oldestIndex());
+        column.oldestRaw = column.raw;
+        column.newestRaw = buffer.raw(GraphChannelBuffer::kNewest);
+        column.next = buffer.at(buffer.oldestIndex() + 1);
         m_columns.push_back(std::move(column));
         m_statusTakesPart = m_statusTakesPart || ch == Graphic::StatusWordChannel;
+    }
+    for (const Column& c : m_columns) {
+        c.buffer->watch(this);
     }
     const GraphTime first = store.MeasurementStart;
     const GraphTime last = store.LastMeasurementTime;
@@ -67,7 +72,40 @@ MeasurementTextExport::MeasurementTextExport(const Graphic& store, const QLocale
     }
 }
 
-MeasurementTextExport::~MeasurementTextExport() = default;
+MeasurementTextExport::~MeasurementTextExport()
+{
+    for (const Column& c : m_columns) {
+        c.buffer->unwatch(this);
+    }
+}
+
+void MeasurementTextExport::samplesLeaving(const GraphChannelBuffer& buffer, int count)
+{
+    const auto column =
+        std::find_if(m_columns.begin(), m_columns.end(), [&](const Column& c) { return c.buffer == &buffer; });
+    if (column == m_columns.end()) {
+        return;
+    }
+    Column& c = *column;
+    // Samples leave oldest first, so what is kept stays one unbroken run of numbers.
+    const int oldest = buffer.oldestIndex();
+    for (int index = oldest; index < oldest + count; ++index) {
+        const qint64 serial = buffer.serialOf(index);
+        if (serial <= c.position || serial > c.newest) {
+            continue;
+        }
+        c.kept.push_back(buffer.at(index));
+        c.keptEnd = serial + 1;
+    }
+}
+
+GraphSample MeasurementTextExport::sampleAt(const Column& c, qint64 serial) const
+{
+    if (serial < c.keptEnd) {
+        return c.kept[static_cast<size_t>(serial - (c.keptEnd - static_cast<qint64>(c.kept.size())))];
+    }
+    return c.buffer->at(c.buffer->indexOf(serial));
+}
 
 int MeasurementTextExport::write(const Graphic& store, const QString& path, const QLocale& locale)
 {
@@ -105,7 +143,7 @@ qint64 MeasurementTextExport::rowLength(GraphTime t, bool newest) const
     qint64 length = formatDateTime(when, QStringLiteral("Short Date"), m_locale).size() + 1 +
         formatDateTime(when, QStringLiteral("Long Time"), m_locale).size();
     for (const Column& c : m_columns) {
-        length += 1 + text(c, newest ? c.raws.back() : c.raws.front()).size();
+        length += 1 + text(c, newest ? c.newestRaw : c.oldestRaw).size();
     }
     return length + (m_statusTakesPart ? 0 : 1) + 2;
 }
@@ -181,10 +219,18 @@ void MeasurementTextExport::appendTime(QByteArray& line, GraphTime t)
 void MeasurementTextExport::appendValue(QByteArray& line, Column& c, GraphTime t)
 {
     // The newest sample at or before t; before the first sample, the oldest.
-    while (c.position + 1 < c.times.size() && c.times[c.position + 1] <= t) {
+    while (c.position < c.newest && c.next.SampleTime <= t) {
         ++c.position;
+        c.raw = c.next.RawValue;
+        if (c.position < c.keptEnd) {
+            // The oldest kept sample is this one: passed, it is read no more.
+            c.kept.pop_front();
+        }
+        if (c.position < c.newest) {
+            c.next = sampleAt(c, c.position + 1);
+        }
     }
-    const int32_t raw = c.raws[c.position];
+    const int32_t raw = c.raw;
     if (!c.hasText || raw != c.lastRaw) {
         c.lastRaw = raw;
         c.lastText = text(c, raw);

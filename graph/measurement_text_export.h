@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -25,14 +26,18 @@
 // since), so the table is written in steps that its caller (GraphFiles) spaces out with the
 // window's events: open() starts a temporary file beside the target with the header,
 // writeRows() adds the next rows, commit() puts the file in place. Dropped before commit(), the
-// export leaves the target as it was and nothing beside it. The constructor copies what it
-// reads from the store (the span, the items, the taking-part channels' samples), so samples
-// that the poller stores between the steps do not change the table.
-class MeasurementTextExport
+// export leaves the target as it was and nothing beside it. The constructor takes the span,
+// the items and, per taking-part channel, the numbers of its oldest and newest sample, and
+// copies no sample: the rows read the store's buffers as they go. Samples that the poller stores
+// between the steps are past those numbers and do not change the table; a sample the table has
+// yet to reach that leaves its buffer (pushed out of a full one, or the buffer emptied) is kept
+// by the export when it leaves, so the store goes on as if no export ran. The store must
+// outlive the export.
+class MeasurementTextExport : private GraphSampleWatcher
 {
 public:
     MeasurementTextExport(const Graphic& store, const QLocale& locale);
-    ~MeasurementTextExport();
+    ~MeasurementTextExport() override;
     MeasurementTextExport(const MeasurementTextExport&) = delete;
     MeasurementTextExport& operator=(const MeasurementTextExport&) = delete;
 
@@ -61,19 +66,33 @@ public:
     int commit();
 
 private:
-    // A channel that takes part in the table: its item and its samples, oldest first, with the
-    // read position and the last value's text (values repeat from row to row).
+    // A channel that takes part in the table: its buffer and the numbers of the samples the
+    // table reads there (GraphChannelBuffer::serialOf), the read position with its value, the
+    // last value's text (values repeat from row to row), its item, and the samples kept when they
+    // left the buffer first. What every row reads comes first.
     struct Column
     {
+        const GraphChannelBuffer* buffer = nullptr;
+        qint64 position = 0; // the number of the sample the rows show now
+        qint64 newest = 0; // the number of the newest sample the table reads
+        // The kept samples are numbered up to keptEnd - 1; all of them are newer than
+        // `position`, and every later one up to `newest` is still in the buffer.
+        qint64 keptEnd = 0;
+        GraphSample next; // sample `position` + 1, read ahead (a copy: it may leave the buffer)
+        int32_t raw = 0; // the value of sample `position`
+        int32_t lastRaw = 0;
+        bool hasText = false;
+        QByteArray lastText;
         int channel = 0;
         GraphAttribute item;
-        std::vector<GraphTime> times;
-        std::vector<int32_t> raws;
-        size_t position = 0;
-        int32_t lastRaw = 0;
-        QByteArray lastText;
-        bool hasText = false;
+        int32_t oldestRaw = 0;
+        int32_t newestRaw = 0;
+        std::deque<GraphSample> kept;
     };
+
+    void samplesLeaving(const GraphChannelBuffer& buffer, int count) override;
+    // Sample `serial` of the column, from the kept ones or from the buffer.
+    GraphSample sampleAt(const Column& c, qint64 serial) const;
 
     QByteArray headerLine() const;
     void appendTime(QByteArray& line, GraphTime t);

@@ -5,6 +5,7 @@
 #include "platform/text_file.h"
 #include "tests/support/file_mutations.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/heap_in_use.h"
 #include "tests/support/recording_graph_file_view.h"
 #include "tests/support/tool_services_fakes.h"
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -876,4 +878,185 @@ TEST_F(GraphFilesTest, AnExportAdvancesStepByStepAndWritesTheMeasurementAsItStoo
     EXPECT_EQ(again, QList<bool>(7, false));
     EXPECT_FALSE(QFileInfo::exists(path("again.txt")));
     EXPECT_TRUE(rig.fakes.prompts.boxes().isEmpty());
+}
+
+namespace {
+
+// Channels 0 to `channels` - 1 full (90001 samples, one a second up to kT0) and the status word
+// at the two ends of a span of `rows` seconds ending at kT0.
+void fillFullChannels(Graphic& store, int channels, qint64 rows)
+{
+    for (int ch = 0; ch < channels; ++ch) {
+        store.EnsureChannelBuffer(ch);
+    }
+    for (GraphTime t = kT0 - GraphChannelBuffer::kNewest; t <= kT0; ++t) {
+        for (int ch = 0; ch < channels; ++ch) {
+            store.AddSample(static_cast<int32_t>((t + ch) % 200) << 8, t, ch);
+        }
+    }
+    statusSpan(store, rows);
+}
+
+// Every channel of `a` holds the samples of the same channel of `b`, in the same order, and the
+// measurement's times are the same.
+void expectSameSamples(const Graphic& a, const Graphic& b)
+{
+    for (int ch = 0; ch <= Graphic::kChannelBound; ++ch) {
+        SCOPED_TRACE(ch);
+        const GraphChannelBuffer& x = a.channel(ch);
+        const GraphChannelBuffer& y = b.channel(ch);
+        ASSERT_EQ(x.isAllocated(), y.isAllocated());
+        ASSERT_EQ(x.count(), y.count());
+        EXPECT_EQ(x.isAscending(), y.isAscending());
+        for (int i = x.oldestIndex(); i <= GraphChannelBuffer::kNewest; ++i) {
+            if (x.at(i) != y.at(i)) {
+                ADD_FAILURE() << "index " << i << " holds " << x.at(i).SampleTime << " instead of "
+                              << y.at(i).SampleTime;
+                return;
+            }
+        }
+    }
+    EXPECT_EQ(a.MeasurementStart, b.MeasurementStart);
+    EXPECT_EQ(a.LastMeasurementTime, b.LastMeasurementTime);
+}
+
+} // namespace
+
+TEST_F(GraphFilesTest, AnExportHoldsNoCopyOfTheSamplesFromTheCommandToItsEnd)
+{
+    struct Case
+    {
+        const char* what;
+        qint64 rows;
+        std::optional<MsgAnswer> answer; // none: no question
+        const char* seen; // where the heap was looked at
+    };
+    const Case cases[] = {
+        // 21 columns and the time: nine steps of 2272 rows.
+        {"a short span: from the progress's start to the end", 20000, std::nullopt,
+            "start,step,step,step,step,step,step,step,step,step"},
+        {"three days, No: at the question", 3 * kSecondsPerDay, MsgAnswer::No, "question"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphFilesRig export_;
+        Graphic untouched;
+        untouched.SetDefaultAttributes();
+        // 20 full channels: 21.6 MB of samples that a copy would hold.
+        for (Graphic* store : {export_.store.get(), &untouched}) {
+            fillFullChannels(*store, 20, c.rows);
+        }
+        QStringList seen;
+        const std::size_t before = heapBytesInUse();
+        std::size_t peak = before;
+        const auto look = [&](const char* where) {
+            peak = std::max(peak, heapBytesInUse());
+            seen.append(QString::fromLatin1(where));
+        };
+        export_.fakes.prompts.whileNextMessageOpen([&] { look("question"); });
+        export_.view.onStart = [&] { look("start"); };
+        export_.view.onAdvance = [&] { look("step"); };
+        if (c.answer) {
+            export_.fakes.prompts.answer(*c.answer);
+        }
+        EXPECT_EQ(export_.files.ExportMeasurementData(path("export.txt")), !c.answer);
+        EXPECT_EQ(seen.join(u',').toStdString(), c.seen);
+        // The file's block of 1 MB and the rows' texts, not the samples.
+        EXPECT_LT(peak - before, std::size_t{3'000'000});
+        expectSameSamples(*export_.store, untouched);
+    }
+}
+
+TEST_F(GraphFilesTest, AnExportWritesTheStoreAsItStoodAtTheCommandAndTheStoreGoesOnMeanwhile)
+{
+    // What the window's events do to the store while the question is open (moment 0) and after
+    // each step (moments 1, 2, ...). The table has three columns: 12500 rows a step.
+    using Meanwhile = std::function<void(Graphic&, int moment)>;
+    struct Case
+    {
+        const char* what;
+        qint64 rows; // the span, ending at kT0
+        Meanwhile meanwhile;
+    };
+    const auto pushOut = [](Graphic& store, GraphTime from, int samples) {
+        for (int k = 0; k < samples; ++k) {
+            store.AddSample(0x4400, from + k, 0);
+        }
+    };
+    const Case cases[] = {
+        {"a sample a second on every channel", 30001,
+            [](Graphic& store, int moment) {
+                for (const int ch : {0, 1, 100}) {
+                    store.AddSample(0x4200 + moment, kT0 + moment, ch);
+                }
+            }},
+        {"a full buffer pushed past the rows not yet written", 30001,
+            [&](Graphic& store, int moment) {
+                if (moment == 1) {
+                    // Up to 15000 s before kT0, where the rows stand at 17500 s before it.
+                    pushOut(store, kT0 + 1, 75000);
+                }
+            }},
+        {"the clock set back into the span", 30001,
+            [](Graphic& store, int moment) {
+                store.AddSample(0x7700, kT0 - 20000 + moment, 0);
+                store.AddSample(0x7700, kT0 - 25000 + moment, 1);
+            }},
+        {"a channel's first sample", 30001,
+            [](Graphic& store, int moment) {
+                store.EnsureChannelBuffer(5);
+                store.AddSample(0x0100, kT0 + moment, 5);
+            }},
+        {"buffers emptied and filled again", 30001,
+            [](Graphic& store, int moment) {
+                if (moment == 1) {
+                    store.GraphChannelSamples[1].release();
+                } else if (moment == 2) {
+                    store.GraphChannelSamples[0].allocate();
+                    store.AddSample(0x0500, kT0 + 2, 0);
+                } else if (moment == 3) {
+                    store.EnsureChannelBuffer(1);
+                    store.AddSample(0x0600, kT0 + 3, 1);
+                }
+            }},
+        {"a full buffer pushed on while the question is open", 172801,
+            [&](Graphic& store, int moment) {
+                if (moment == 0) {
+                    pushOut(store, kT0 + 1, 30000);
+                }
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphFilesRig export_;
+        Graphic twin;
+        twin.SetDefaultAttributes();
+        for (Graphic* store : {export_.store.get(), &twin}) {
+            fillFullChannels(*store, 1, c.rows);
+            store->EnsureChannelBuffer(1);
+            for (GraphTime t = kT0 - 50000; t <= kT0; t += 7) {
+                store->AddSample(static_cast<int32_t>(t % 1000), t, 1);
+            }
+            store->LastMeasurementTime = kT0;
+        }
+        ASSERT_EQ(MeasurementTextExport::write(twin, path("before.txt"), kPoint), 0);
+
+        QList<int> moments;
+        const auto meanwhile = [&](int moment) {
+            moments.append(moment);
+            c.meanwhile(*export_.store, moment);
+        };
+        export_.fakes.prompts.whileNextMessageOpen([&] { meanwhile(0); });
+        export_.fakes.prompts.answer(MsgAnswer::Yes);
+        export_.view.onAdvance = [&] { meanwhile(export_.view.advances); };
+        EXPECT_TRUE(export_.files.ExportMeasurementData(path("export.txt")));
+        EXPECT_EQ(export_.fakes.prompts.boxes().size(), c.rows > GraphFiles::kExportAskAbove ? 1 : 0);
+        EXPECT_EQ(readFileBytes(path("export.txt")), readFileBytes(path("before.txt")));
+
+        // The store took every change as it would have without an export running.
+        for (const int moment : moments) {
+            c.meanwhile(twin, moment);
+        }
+        expectSameSamples(*export_.store, twin);
+    }
 }

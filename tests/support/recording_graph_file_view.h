@@ -29,6 +29,9 @@ public:
     void exportStarted(qint64 rows) override
     {
         calls.append(QStringLiteral("export started ") + QString::number(rows));
+        if (onStart) {
+            onStart();
+        }
     }
     // Answers false (Cancel) from the `cancelAt`-th advance on (1 the first; 0 never), after
     // running `onAdvance` (what the window's events would do meanwhile).
@@ -47,4 +50,6 @@ public:
     int cancelAt = 0;
     int advances = 0;
     std::function<void()> onAdvance;
+    // Run when the progress starts.
+    std::function<void()> onStart;
 };
