@@ -128,39 +128,41 @@ void floodWidgetsTimersAndEvents()
     }
 }
 
-// Each leaks one object, made out of line so that the function is named in the report.
-[[gnu::noinline]] void leakParentlessObject()
+// Each leaks one object, made out of line so that the function is named in the report, and
+// hands it back for the test to go on using.
+[[gnu::noinline]] QObject* leakParentlessObject()
 {
     // An engine that called itself back through the event queue.
     auto* object = new QObject; // NOLINT: leaked on purpose
     QMetaObject::invokeMethod(
         object, [] {}, Qt::QueuedConnection);
     QCoreApplication::sendPostedEvents();
+    return object;
 }
 
-[[gnu::noinline]] void leakParentlessWidget()
+[[gnu::noinline]] QObject* leakParentlessWidget()
 {
-    new QLabel(QStringLiteral("leaked")); // NOLINT: leaked on purpose
+    return new QLabel(QStringLiteral("leaked")); // NOLINT: leaked on purpose
 }
 
-[[gnu::noinline]] void leakShownWidget()
+[[gnu::noinline]] QObject* leakShownWidget()
 {
     auto* label = new QLabel(QStringLiteral("leaked")); // NOLINT: leaked on purpose
     label->show();
-    // Qt keeps the widget that the mouse last went over.
-    QTest::mouseMove(label->windowHandle(), QPoint(1, 1));
+    return label;
 }
 
-[[gnu::noinline]] void leakRunningTimer()
+[[gnu::noinline]] QObject* leakRunningTimer()
 {
     auto* timer = new QTimer; // NOLINT: leaked on purpose
     timer->start(60000);
+    return timer;
 }
 
 struct LeakKind
 {
     const char* name;
-    void (*leak)();
+    QObject* (*leak)();
 };
 
 class PlantedLeakTest : public ::testing::TestWithParam<LeakKind>
@@ -188,11 +190,11 @@ TEST(BusyProgramTest, WidgetsTimersAndEventsComeAndGo)
 
 // The leak happens after a program's worth of windows and events and before more windows. The
 // run of the queue right after it ends with an event still waiting, as a handler that posts
-// leaves it, so the queue's start moves past the leaked object's events; the mouse does not move
-// again.
+// leaves it, so the queue's start moves past the leaked object's events. A leaked window is the
+// last one the mouse goes over, as any window a test shows can be.
 TEST_P(PlantedLeakTest, LeaksBetweenBusyTests)
 {
-    GetParam().leak();
+    QObject* leaked = GetParam().leak();
     EventCounter counter;
     counter.reposts = 1;
     QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
@@ -200,6 +202,9 @@ TEST_P(PlantedLeakTest, LeaksBetweenBusyTests)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(counter.received, 2);
     runTheMainWindow();
+    if (auto* window = qobject_cast<QWidget*>(leaked); window != nullptr && window->isVisible()) {
+        QTest::mouseMove(window->windowHandle(), QPoint(1, 1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLeakTest,
