@@ -96,9 +96,8 @@ void runToolWindows()
     }
 }
 
-// Many widgets made and thrown away, timers started and stopped, and the event queue filled far
-// past the few thousand entries a run of posted events used to overwrite, in runs that end with
-// events still waiting.
+// Many widgets made and thrown away, timers started and stopped, and the event queue filled with
+// tens of thousands of events at once, in runs that end with events still waiting.
 void floodWidgetsTimersAndEvents()
 {
     for (int round = 0; round < 5; ++round) {
