@@ -11,7 +11,9 @@
 #include <vector>
 
 // The sanitizers' allocator calls these hooks on every allocation and free; in a build without
-// the sanitizers the function is missing and the weak reference is null.
+// the sanitizers the function is missing and the weak reference is null. The runtime gives the
+// name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" [[gnu::weak]] int __sanitizer_install_malloc_and_free_hooks(
     void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
 
@@ -19,6 +21,7 @@ extern "C" [[gnu::weak]] int __sanitizer_install_malloc_and_free_hooks(
 // allocation freed before it held, the addresses of dead objects among them (an old buffer of
 // the posted-event queue is one), and the leak check would read them as references. Filled
 // whole, unused capacity holds none. An ASAN_OPTIONS setting of the same name still wins.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __asan_default_options()
 {
     return "max_malloc_fill_size=2147483647";
