@@ -3,7 +3,7 @@
 // Run by ctest under the suite's leak settings, it checks that the suppressions hide only Qt's
 // and the system's own allocations: the leak report must name the function below that leaked.
 
-#include "tests/support/posted_event_traces.h"
+#include "tests/support/stale_qt_references.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,19 +35,21 @@ namespace {
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const char* kind = argc > 1 ? argv[1] : "";
-    if (std::strcmp(kind, "object") == 0) {
-        leakParentlessObject();
-    } else if (std::strcmp(kind, "widget") == 0) {
-        leakParentlessWidget();
-    } else if (std::strcmp(kind, "timer") == 0) {
-        leakRunningTimer();
-    } else {
-        std::fprintf(stderr, "usage: leak_probe object|widget|timer\n");
-        return 2;
+    {
+        QApplication app(argc, argv);
+        const char* kind = argc > 1 ? argv[1] : "";
+        if (std::strcmp(kind, "object") == 0) {
+            leakParentlessObject();
+        } else if (std::strcmp(kind, "widget") == 0) {
+            leakParentlessWidget();
+        } else if (std::strcmp(kind, "timer") == 0) {
+            leakRunningTimer();
+        } else {
+            std::fprintf(stderr, "usage: leak_probe object|widget|timer\n");
+            return 2;
+        }
+        QApplication::processEvents();
+        forgetLastMouseReceiver();
     }
-    QApplication::processEvents();
-    overwritePostedEventTraces(app);
-    return 0;
+    return releasePostedEventBuffer() ? 0 : 1;
 }

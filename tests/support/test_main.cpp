@@ -4,7 +4,7 @@
 // per test.
 
 #include "platform/window_font.h"
-#include "tests/support/posted_event_traces.h"
+#include "tests/support/stale_qt_references.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -78,11 +78,19 @@ int main(int argc, char** argv)
             ::testing::UnitTest::GetInstance()->listeners().Append(new TestTimeLimit(static_cast<unsigned>(seconds)));
         }
     }
-    QApplication app(argc, argv);
-    // The windows are tested in the font the program sets.
-    useWindowFont();
-    const int result = RUN_ALL_TESTS();
-    // A widget the last tests leaked is then reported at exit.
-    overwritePostedEventTraces(app);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        // The windows are tested in the font the program sets.
+        useWindowFont();
+        result = RUN_ALL_TESTS();
+        forgetLastMouseReceiver();
+    }
+    // Only once the QApplication has gone: it drops the events still queued, which leaves their
+    // receivers' addresses in the queue's buffer too. Then an object any test leaked is
+    // reported at exit.
+    if (!releasePostedEventBuffer()) {
+        return result == 0 ? 1 : result;
+    }
     return result;
 }

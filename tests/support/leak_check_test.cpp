@@ -1,0 +1,212 @@
+// A test program like every suite (the same test_main.cpp and support code) with one test per
+// kind of leak that our code can make through Qt. The tests around it build, show and close the
+// main window and tool windows, run timers and flood the event queue, so Qt holds what a long
+// test process leaves behind. ctest runs the program once per kind (tests/CMakeLists.txt) and
+// passes only when LeakSanitizer's report at exit names that kind's leaking function.
+
+#include "graph/frm_graphic.h"
+#include "locations/frm_options.h"
+#include "locations/frm_settings.h"
+#include "service/frm_scan_slaves.h"
+#include "tests/support/location_boxes.h"
+#include "tests/support/main_window_fakes.h"
+#include "tests/support/tool_services_fakes.h"
+#include "transfer/frm_cfg_check.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Counts the events it gets; while `reposts` lasts, each event posts one more, so a run of the
+// queue ends with events still waiting, as it does when a handler posts.
+class EventCounter : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User) {
+            return QObject::event(event);
+        }
+        ++received;
+        if (reposts > 0) {
+            --reposts;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+        return true;
+    }
+
+    int received = 0;
+    int reposts = 0;
+};
+
+// The main window on fakes, shown with a screen of locations and its dialogs, then closed.
+void runTheMainWindow()
+{
+    MainWindowFakes fakes;
+    auto window = makeMainWindow(fakes.services());
+    window->show();
+    for (int i = 0; i < 40; ++i) {
+        addLocationBoxes(*window, QStringLiteral("Location %1").arg(i), QString::number(i));
+    }
+    window->RAM_LOC_TEXT_DblClick(1);
+    window->frmSettings().hide();
+    window->optionsWindow().show();
+    window->optionsWindow().hide();
+    QApplication::processEvents();
+    window.reset();
+}
+
+// Tool windows of three subsystems, each opened and closed.
+void runToolWindows()
+{
+    ToolServicesFakes fakes;
+    fakes.options.ComPortNumber = QStringLiteral("3");
+    ToolServices services = fakes.services();
+    {
+        frm_ScanSlaves scan(services);
+        scan.show();
+        QApplication::processEvents();
+        scan.close();
+    }
+    {
+        frmGraphic graph(services, QString());
+        graph.show();
+        graph.Form_Load();
+        QApplication::processEvents();
+        graph.close();
+    }
+    {
+        frm_CfgCheck check(services);
+        check.show();
+        QApplication::processEvents();
+        check.close();
+    }
+}
+
+// Many widgets made and thrown away, timers started and stopped, and the event queue filled with
+// tens of thousands of events at once, in runs that end with events still waiting.
+void floodWidgetsTimersAndEvents()
+{
+    for (int round = 0; round < 5; ++round) {
+        auto window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        for (int i = 0; i < 50; ++i) {
+            layout->addWidget(new QLineEdit(window.get()));
+            layout->addWidget(new QPushButton(QStringLiteral("Button"), window.get()));
+        }
+        window->show();
+        std::vector<std::unique_ptr<QTimer>> timers;
+        for (int i = 0; i < 20; ++i) {
+            timers.push_back(std::make_unique<QTimer>());
+            timers.back()->start(1000 + i);
+        }
+        (new QWidget)->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EventCounter counter;
+        counter.reposts = 100;
+        for (int i = 0; i < 10000 * (round + 1); ++i) {
+            QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+        }
+        while (counter.received < 10000 * (round + 1) + 100) {
+            QCoreApplication::sendPostedEvents();
+        }
+        QApplication::processEvents();
+    }
+}
+
+// Each leaks one object, made out of line so that the function is named in the report, and
+// hands it back for the test to go on using.
+[[gnu::noinline]] QObject* leakParentlessObject()
+{
+    // An engine that called itself back through the event queue.
+    auto* object = new QObject; // NOLINT: leaked on purpose
+    QMetaObject::invokeMethod(
+        object, [] {}, Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents();
+    return object;
+}
+
+[[gnu::noinline]] QObject* leakParentlessWidget()
+{
+    return new QLabel(QStringLiteral("leaked")); // NOLINT: leaked on purpose
+}
+
+[[gnu::noinline]] QObject* leakShownWidget()
+{
+    auto* label = new QLabel(QStringLiteral("leaked")); // NOLINT: leaked on purpose
+    label->show();
+    return label;
+}
+
+[[gnu::noinline]] QObject* leakRunningTimer()
+{
+    auto* timer = new QTimer; // NOLINT: leaked on purpose
+    timer->start(60000);
+    return timer;
+}
+
+struct LeakKind
+{
+    const char* name;
+    QObject* (*leak)();
+};
+
+class PlantedLeakTest : public ::testing::TestWithParam<LeakKind>
+{};
+
+} // namespace
+
+TEST(BusyProgramTest, TheMainWindowOpensShowsLocationsAndCloses)
+{
+    runTheMainWindow();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+TEST(BusyProgramTest, ToolWindowsOpenAndClose)
+{
+    runToolWindows();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+TEST(BusyProgramTest, WidgetsTimersAndEventsComeAndGo)
+{
+    floodWidgetsTimersAndEvents();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// The leak happens after a program's worth of windows and events and before more windows. The
+// run of the queue right after it ends with an event still waiting, as a handler that posts
+// leaves it, so the queue's start moves past the leaked object's events. A leaked window is the
+// last one the mouse goes over, as any window a test shows can be.
+TEST_P(PlantedLeakTest, LeaksBetweenBusyTests)
+{
+    QObject* leaked = GetParam().leak();
+    EventCounter counter;
+    counter.reposts = 1;
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.received, 2);
+    runTheMainWindow();
+    if (auto* window = qobject_cast<QWidget*>(leaked); window != nullptr && window->isVisible()) {
+        QTest::mouseMove(window->windowHandle(), QPoint(1, 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLeakTest,
+    ::testing::Values(LeakKind{"Object", leakParentlessObject}, LeakKind{"Widget", leakParentlessWidget},
+        LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer}),
+    [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
