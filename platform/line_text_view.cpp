@@ -129,6 +129,7 @@ void LineTextView::updateMetrics()
         // Measured as a text, so control characters get the zero width they are drawn with.
         m_latin1Advance[c] = toUnits(paintMetrics.horizontalAdvance(QString(QChar(c))));
     }
+    m_widestLatin1 = *std::max_element(m_latin1Advance.cbegin(), m_latin1Advance.cend());
     m_otherAdvances.clear();
     m_checkpoints.clear();
     m_widestLine = 0;
@@ -185,12 +186,21 @@ void LineTextView::indexLines(qsizetype from)
         const qsizetype stop = end < 0 ? size : end;
         // Latin-1 without tabs, all that files and the bus bring, takes the table alone, in a loop
         // without branches; a line with anything else is measured again a character at a time.
+        // A Latin-1 line too short to pass the widest so far, even in the widest character, is
+        // not measured at all: only searched for anything else, which is quicker still.
         Units width = 0;
         unsigned special = 0;
-        for (qsizetype i = start; i < stop; ++i) {
-            const char16_t c = text[i].unicode();
-            width += m_latin1Advance[c & 0xFF];
-            special |= (c >> 8) | static_cast<unsigned>(c == u'\t');
+        if ((stop - start) * m_widestLatin1 <= m_widestLine) {
+            for (qsizetype i = start; i < stop; ++i) {
+                const char16_t c = text[i].unicode();
+                special |= (c >> 8) | static_cast<unsigned>(c == u'\t');
+            }
+        } else {
+            for (qsizetype i = start; i < stop; ++i) {
+                const char16_t c = text[i].unicode();
+                width += m_latin1Advance[c & 0xFF];
+                special |= (c >> 8) | static_cast<unsigned>(c == u'\t');
+            }
         }
         if (special != 0) {
             width = 0;

@@ -104,6 +104,7 @@ private:
     int m_charStep = 1; // a horizontal scroll step
     QFont m_paintFont;
     std::array<Units, 256> m_latin1Advance{};
+    Units m_widestLatin1 = 0;
     mutable QHash<char32_t, Units> m_otherAdvances;
     struct Checkpoints
     {
