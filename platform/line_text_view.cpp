@@ -125,9 +125,9 @@ void LineTextView::updateMetrics()
     m_paintFont.setStyleStrategy(QFont::StyleStrategy(m_paintFont.styleStrategy() | QFont::PreferNoShaping));
     const QFontMetricsF paintMetrics(m_paintFont);
     m_charStep = std::max(1, static_cast<int>(std::lround(paintMetrics.averageCharWidth())));
-    for (char16_t c = 0; c < m_latin1Advance.size(); ++c) {
+    for (size_t c = 0; c < m_latin1Advance.size(); ++c) {
         // Measured as a text, so control characters get the zero width they are drawn with.
-        m_latin1Advance[c] = toUnits(paintMetrics.horizontalAdvance(QString(QChar(c))));
+        m_latin1Advance[c] = toUnits(paintMetrics.horizontalAdvance(QString(QChar(static_cast<char16_t>(c)))));
     }
     m_widestLatin1 = *std::max_element(m_latin1Advance.cbegin(), m_latin1Advance.cend());
     m_otherAdvances.clear();
@@ -295,7 +295,7 @@ LineTextView::Place LineTextView::placeBefore(int line, qsizetype column, Units 
             }
             at = nextX(at, text, i, length);
         }
-        found = m_checkpoints.insert(line, std::move(made));
+        found = m_checkpoints.emplace(line, std::move(made));
     }
     // The last checkpoint at or before both the column and x.
     const std::vector<Units>& xs = found->x;

@@ -12,7 +12,8 @@
 
 #ifdef VARNIC_HEAP_FROM_ASAN
 // AddressSanitizer's public count of the bytes its allocator hands out (gcc on Debian ships
-// no header that declares it).
+// no header that declares it). The runtime gives the name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
