@@ -63,13 +63,27 @@ void OrlexExchange::onDataReceived()
 void OrlexExchange::takeTestedReply()
 {
     m_pending += m_line.readAll();
-    while (m_pending.size() >= kOrlexFrameLength) {
+    for (;;) {
+        // A frame is taken from its start character: a stray byte, or the tail of a frame whose
+        // head went with an input flush, is skipped instead of shifting every frame after it.
+        const qsizetype start = m_pending.indexOf(kOrlexFrameStart);
+        if (start < 0) {
+            m_pending.clear();
+            break;
+        }
+        m_pending.remove(0, start);
+        if (m_pending.size() < kOrlexFrameLength) {
+            break;
+        }
         const QByteArray frame = m_pending.left(kOrlexFrameLength);
-        m_pending.remove(0, kOrlexFrameLength);
         if (m_isReply(frame)) {
             end(frame);
             return;
         }
+        // The next frame begins at the next start character: a stray start character costs the
+        // frame behind it nothing.
+        const qsizetype next = frame.indexOf(kOrlexFrameStart, 1);
+        m_pending.remove(0, next > 0 ? next : kOrlexFrameLength);
     }
     // The receive event must come for the rest of a frame begun.
     m_line.setReceiveThreshold(kOrlexFrameLength - static_cast<int>(m_pending.size()));

@@ -28,8 +28,9 @@ public:
     bool send(const QByteArray& frame, int timeoutMs);
     // The same for a request whose reply the caller can tell from other frames (a late answer to
     // an earlier request, another controller's): the frames that come back are taken one by one,
-    // those that `isReply` turns down are passed over, and the wait goes on, its time-out still
-    // counted from the send, until a frame is taken or the time is up.
+    // each from its start character (bytes before one are skipped), those that `isReply` turns
+    // down are passed over, and the wait goes on, its time-out still counted from the send, until
+    // a frame is taken or the time is up.
     bool send(const QByteArray& frame, int timeoutMs, std::function<bool(const QByteArray& frame)> isReply);
     // Ends an outstanding exchange without a signal (its window is closing).
     void cancel();

@@ -218,6 +218,7 @@ void CfgCheck::cmd_Check_Click()
     CfgIndex = static_cast<int16_t>(first);
     m_notRestored.clear();
     m_limitResult.reset();
+    m_writeBackAcknowledged = false;
     m_stopping = Stopping::No;
     m_running = true;
     ReadyToSend = true;
@@ -237,9 +238,10 @@ void CfgCheck::tim_cfgread_Timer()
     // The first request of a run waits as long as the time-out timer is set now: 300 ms for the
     // window's first run, 1500 ms once a frame has been sent again.
     LastMessage = stepRequest(current());
+    ++m_request;
     ReadyToSend = false;
     tim_cfgread->stop();
-    m_exchange->send(LastMessage, tim_cfgread_timeout->interval());
+    sendRequest(LastMessage, tim_cfgread_timeout->interval());
 }
 
 void CfgCheck::tim_cfgread_timeout_Timer()
@@ -251,6 +253,13 @@ void CfgCheck::tim_cfgread_timeout_Timer()
         stopTimeout();
         return;
     }
+    // An answer that has not come within two reply times is not waited for any more: a silent
+    // controller leaves no more than a few requests behind, and a later answer to one of them
+    // is judged like any other.
+    for (Outstanding& request : m_outstanding) {
+        ++request.timeOuts;
+    }
+    std::erase_if(m_outstanding, [](const Outstanding& request) { return request.timeOuts >= 2; });
     ResendMsg(LastMessage);
 }
 
@@ -265,6 +274,7 @@ QByteArray CfgCheck::stepRequest(const CfgRecord& record) const
 void CfgCheck::SendStep()
 {
     LastMessage = stepRequest(current());
+    ++m_request;
     ResendMsg(LastMessage);
 }
 
@@ -273,28 +283,78 @@ void CfgCheck::ResendMsg(const QByteArray& msg)
     m_exchange->cancel();
     ReadyToSend = false;
     tim_cfgread_timeout->setInterval(kResendTimeoutMs);
-    m_exchange->send(msg, kResendTimeoutMs);
+    sendRequest(msg, kResendTimeoutMs);
 }
 
-bool CfgCheck::answersStep(const CfgRecord& record, const OrlexMessageFields& reply) const
+void CfgCheck::sendRequest(const QByteArray& msg, int timeoutMs)
 {
-    // A frame whose CRC fails parses as all zeros; a corrupted-message reply asks for the
-    // request again.
-    if (reply.kind == 0 || reply.kind == kKindCorrupted || reply.dataClass != kParameterClass ||
-        reply.dataId != record.ID) {
+    const CfgRecord& record = current();
+    m_outstanding.push_back({m_request, record.ID, isWriteStep(record.Step)});
+    if (!m_exchange->send(msg, timeoutMs, [this](const QByteArray& frame) { return acceptsFrame(frame); })) {
+        m_outstanding.pop_back();
+    }
+}
+
+bool CfgCheck::acceptsFrame(const QByteArray& frame)
+{
+    if (m_stopping != Stopping::AwaitingAcknowledgement) {
+        return answersCurrentRequest(frame);
+    }
+    // Only the write-back's own acknowledgement ends the wait early. Whatever else comes is
+    // passed over: a late answer to an earlier request, even a refusal, says nothing of the
+    // value now held.
+    const bool acknowledged = acknowledgesWriteBack(current(), m_codec.ParseMessage(frame));
+    if (!acknowledged) {
+        qCDebug(lcTransfer) << "Configuration check: passed over while the write-back after Stop is out:"
+                            << frame.toHex(' ');
+    }
+    return acknowledged;
+}
+
+bool CfgCheck::answersCurrentRequest(const QByteArray& frame)
+{
+    const OrlexMessageFields reply = m_codec.ParseMessage(frame);
+    const auto answered = std::find_if(m_outstanding.begin(), m_outstanding.end(),
+        [&reply](const Outstanding& request) { return canAnswer(request, reply); });
+    if (answered == m_outstanding.end()) {
+        // Noise, a corrupted message, another parameter's frame: the request waits on, and goes
+        // again only when its reply time has passed.
+        qCDebug(lcTransfer) << "Configuration check: not an answer to a request out, passed over:"
+                            << frame.toHex(' ');
         return false;
     }
-    if (reply.kind == kKindUnknownId) {
+    const bool isCurrent = answered->request == m_request;
+    // Answers come in the order of the requests: those before the one answered got none.
+    m_outstanding.erase(m_outstanding.begin(), std::next(answered));
+    if (!isCurrent) {
+        qCDebug(lcTransfer) << "Configuration check: late answer to an earlier request, passed over:"
+                            << frame.toHex(' ');
+    }
+    return isCurrent;
+}
+
+bool CfgCheck::canAnswer(const Outstanding& request, const OrlexMessageFields& reply)
+{
+    // A frame whose CRC fails parses as all zeros.
+    if (reply.dataClass != kParameterClass || reply.dataId != request.id) {
+        return false;
+    }
+    switch (reply.kind) {
+    case kKindUnknownId:
         return true;
+    case kKindReadAck:
+        return !request.write;
+    case kKindWriteAck:
+    case kKindOutOfRange:
+        return request.write;
+    default:
+        return false;
     }
-    if (isWriteStep(record.Step)) {
-        return reply.kind == kKindWriteAck || reply.kind == kKindOutOfRange;
-    }
-    return reply.kind == kKindReadAck;
 }
 
 void CfgCheck::comm_CfgCheck_OnComm(const QByteArray& frame)
 {
+    // Only the answer to the current request comes here (acceptsFrame).
     if (!m_running) {
         return;
     }
@@ -302,11 +362,6 @@ void CfgCheck::comm_CfgCheck_OnComm(const QByteArray& frame)
     const OrlexMessageFields reply = m_codec.ParseMessage(frame);
     if (m_stopping != Stopping::No) {
         stopReply();
-        return;
-    }
-    if (!answersStep(record, reply)) {
-        qCDebug(lcTransfer) << "Configuration check: reply not judged, request sent again:" << frame.toHex(' ');
-        ResendMsg(LastMessage);
         return;
     }
     if (record.Step >= WriteBack) {
@@ -391,6 +446,7 @@ void CfgCheck::judgeStep(CfgRecord& record, const OrlexMessageFields& reply)
 void CfgCheck::limitsJudged(CfgCheckResult result)
 {
     m_limitResult = cfgResultText(result);
+    m_writeBackAcknowledged = false;
     current().Step = WriteBack;
     SendStep();
     showProgress();
@@ -399,7 +455,9 @@ void CfgCheck::limitsJudged(CfgCheckResult result)
 void CfgCheck::judgeWriteBack(CfgRecord& record, const OrlexMessageFields& reply)
 {
     if (record.Step == WriteBack) {
-        // Whatever the write's answer, the read tells whether the value is back.
+        // Whatever the write's answer, the read tells whether the value is back; a Stop before
+        // the read has the acknowledgement to go by.
+        m_writeBackAcknowledged = acknowledgesWriteBack(record, reply);
         record.Step = ReadBack;
         SendStep();
         return;
@@ -464,13 +522,26 @@ void CfgCheck::cmd_Stop_Click()
         return;
     }
     const uint8_t step = current().Step;
-    if (step != ReadValue && step < WriteBack && m_stopping == Stopping::No) {
-        writeBackAndEnd();
-        return;
+    if (m_stopping == Stopping::No) {
+        if (step != ReadValue && step < WriteBack) {
+            writeBackAndEnd();
+            return;
+        }
+        if (step == WriteBack && m_exchange->busy()) {
+            // The value read is on its way back: its acknowledgement is waited for within the
+            // write-back's reply time, and nothing goes again.
+            m_stopping = Stopping::AwaitingAcknowledgement;
+            return;
+        }
+        if (step == ReadBack && m_writeBackAcknowledged) {
+            // The controller acknowledged the value read: the test's result stands.
+            restoredAndEnd();
+            return;
+        }
     }
-    // Nothing written yet, or the value is being written back already (also after a Stop): the
-    // line is shut down at once; once something was written the parameter is named as it may
-    // hold a test value.
+    // Nothing written yet, a write-back not acknowledged, or a second Stop: the line is shut
+    // down at once; once something was written the parameter is named as it may hold a test
+    // value.
     endRun(step != ReadValue);
 }
 
@@ -504,17 +575,8 @@ void CfgCheck::sendStopWriteBack()
 {
     m_stopping = Stopping::AwaitingAcknowledgement;
     m_exchange->cancel();
-    // Only the write-back's own acknowledgement ends the wait early. Whatever else comes is
-    // passed over: a late answer to the request that was out at Stop, even a refusal, says
-    // nothing of the value now held.
-    m_exchange->send(LastMessage, kResendTimeoutMs, [this](const QByteArray& frame) {
-        const bool acknowledged = acknowledgesWriteBack(current(), m_codec.ParseMessage(frame));
-        if (!acknowledged) {
-            qCDebug(lcTransfer) << "Configuration check: passed over while the write-back after Stop is out:"
-                                << frame.toHex(' ');
-        }
-        return acknowledged;
-    });
+    ++m_request;
+    sendRequest(LastMessage, kResendTimeoutMs);
 }
 
 bool CfgCheck::acknowledgesWriteBack(const CfgRecord& record, const OrlexMessageFields& reply)
@@ -532,6 +594,15 @@ void CfgCheck::stopReply()
         return;
     }
     // The exchange takes no other frame than the acknowledgement.
+    restoredAndEnd();
+}
+
+void CfgCheck::restoredAndEnd()
+{
+    // A limit test that had its result keeps it; one cut short by Stop has none.
+    if (m_limitResult) {
+        current().Result = *m_limitResult;
+    }
     showRecord(CfgIndex);
     endRun(false);
 }
@@ -551,6 +622,8 @@ void CfgCheck::ShutDownCom()
     tim_cfgread->stop();
     m_exchange->cancel();
     tim_cfgread_timeout->stop();
+    // Closing the port drops whatever answers were still to come.
+    m_outstanding.clear();
     if (m_line->isOpen()) {
         m_line->close();
     }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,11 +46,14 @@ public:
 // the minimum, a value below it, the maximum and a value above it, reading back and judging
 // each answer. Afterwards it writes the value it read back and reads it again, so no test value
 // stays in the controller; a parameter whose value could not be restored is named at the end of
-// the run. One request is outstanding at a time (one OrlexExchange); a request without a judged
-// reply is sent again (1500 ms, the very first request of the window 300 ms), without limit
-// until Stop. Stop in a limit test writes the value read back once, as soon as the request out
-// is answered or has timed out, and ends the run on its acknowledgement or when the write-back
-// has gone unacknowledged for 1500 ms; anywhere else it ends the run at once.
+// the run. One request is waited for at a time (one OrlexExchange); a request without its answer
+// is sent again when its reply time has passed (1500 ms, the very first request of the window
+// 300 ms), without limit until Stop. A late answer to an earlier request (or to an earlier copy
+// of this one) is told apart by the order the controller answers in, and passed over. Stop in a
+// limit test writes the value read back once, as soon as the request out is answered or has
+// timed out, and ends the run on its acknowledgement or when the write-back has gone
+// unacknowledged for 1500 ms; Stop while the value goes back waits for the write-back's
+// acknowledgement the same way; anywhere else it ends the run at once.
 // Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-outs.
 class CfgCheck : public QObject
 {
@@ -67,8 +71,9 @@ public:
     // checked.
     void cmd_Check_Click();
     // Stop: in a limit test the value read is written back once first, and the run ends on its
-    // acknowledgement or at its own time-out; anywhere else the run ends at once. A parameter that
-    // had a test value written and did not get its value back for certain is named.
+    // acknowledgement or at its own time-out; a write-back that is out already is waited for the
+    // same way; anywhere else the run ends at once. A parameter that had a test value written and
+    // did not get its value back for certain is named.
     void cmd_Stop_Click();
     // The window closes: a running check ends at once and the port is released; a parameter
     // that may hold a test value is named.
@@ -87,9 +92,28 @@ public:
     SerialLine& line() const { return *m_line; }
 
 private:
+    // A request on the line whose answer has not come. The controller answers requests one by
+    // one in the order they came, so a reply belongs to the oldest of these that it can answer,
+    // and those before that one went unanswered. The copies of one request (sent again at its
+    // time-out) share `request`.
+    struct Outstanding
+    {
+        uint32_t request = 0;
+        int32_t id = 0;
+        bool write = false;
+        int timeOuts = 0; // reply times that passed since it went out
+    };
+
     CfgRecord& current() { return CfgRecords[static_cast<size_t>(CfgIndex)]; }
-    // Whether a reply answers the request of the current step; anything else makes it go again.
-    bool answersStep(const CfgRecord& record, const OrlexMessageFields& reply) const;
+    // Sends `msg`, the current request or a copy of it, and waits `timeoutMs` for its answer.
+    void sendRequest(const QByteArray& msg, int timeoutMs);
+    // The exchange's test of each frame that comes: the current request's answer ends the wait,
+    // anything else is passed over.
+    bool acceptsFrame(const QByteArray& frame);
+    // Whether `frame` answers the current request; an answer to an earlier request is taken off
+    // the outstanding ones on the way.
+    bool answersCurrentRequest(const QByteArray& frame);
+    static bool canAnswer(const Outstanding& request, const OrlexMessageFields& reply);
     // The judgement of the value read and of the limit steps (0 to 6).
     void judgeStep(CfgRecord& record, const OrlexMessageFields& reply);
     // The write-back and its read.
@@ -102,6 +126,8 @@ private:
     // then), or the write-back's acknowledgement.
     void stopReply();
     void stopTimeout();
+    // The value read is back: the run ends without naming the parameter under test.
+    void restoredAndEnd();
     // The limit test of the current parameter has a result: its value is written back next.
     void limitsJudged(CfgCheckResult result);
     // The current parameter's check is over: its line shows `result` and the next one starts.
@@ -140,9 +166,15 @@ private:
     QByteArray LastMessage;
 
     bool m_running = false;
+    // The requests out without their answer, oldest first, and the number of the current one.
+    std::deque<Outstanding> m_outstanding;
+    uint32_t m_request = 0;
+    // The write-back of the parameter under test was acknowledged with the value read.
+    bool m_writeBackAcknowledged = false;
     // Stop came in a limit test: the write-back waits for the line (the request that was out
     // must be answered or time out first, so that its answer is not taken for the
-    // write-back's), then waits for its acknowledgement.
+    // write-back's), then waits for its acknowledgement. Stop while the write-back of a finished
+    // test is out waits for its acknowledgement at once.
     enum class Stopping
     {
         No,

@@ -77,6 +77,61 @@ protected:
         window.reject();
     }
 
+    // Runs the whole of cfg_check.cfg in a new window, its first run, and checks every result;
+    // then every parameter holds the value it had.
+    void checkEveryParameter(int runLimitMs)
+    {
+        {
+            frm_CfgCheck window(services);
+            window.show();
+            fakes.fileDialogs.answerFile(fixturePath(QStringLiteral("cfg_check.cfg")));
+            window.OpenFile->click();
+            window.cmd_Check->click();
+            ASSERT_TRUE(window.check().running()) << fakes.prompts.lastMessage().text.toStdString();
+            ASSERT_TRUE(waitUntil([&window] { return !window.check().running(); }, runLimitMs));
+
+            const QStringList expected{
+                QStringLiteral("10h\t0\t10\t5\t5\t1\tOK\t\t\tMode"),
+                QStringLiteral("11h\t1\t255\t3\t3\t1\tOK\t\t\tHysteresis"),
+                QStringLiteral("12h\t0\t10\t6\t7\t0\tWrong default value\tPump overrun"),
+                QStringLiteral("13h\t0\t40\t20\t20\t0\tOK\t\t\tAnti-legionella"),
+                QStringLiteral("14h\t2\t30\t10\t10\t1\tMinimum is not written\tMinimum power"),
+                QStringLiteral("15h\t1\t20\t10\t10\t1\tMinimum was not written\tMaximum power"),
+                QStringLiteral("16h\t2\t20\t10\t10\t1\tMinimum limit incorrect\tIgnition power"),
+                QStringLiteral("18h\t0\t25\t10\t10\t1\tMaximum is not written\tFan speed"),
+                QStringLiteral("19h\t0\t21\t10\t10\t1\tMaximum was not written\tFan ramp"),
+                QStringLiteral("1Ah\t0\t20\t10\t10\t1\tMaximum limit incorrect\tPost purge"),
+                QStringLiteral("1Bh\t0\t10\t5\t0\t1\tUnknown Data ID\t\tNot in this controller"),
+                QStringLiteral("1Ch\t0\t10\t-\t0\t1\tID has not been checked\tService interval"),
+            };
+            QStringList shown;
+            QList<bool> selected;
+            for (int i = 0; i < window.ParametersList->count(); ++i) {
+                shown.append(window.ParametersList->item(i)->text());
+                selected.append(window.ParametersList->item(i)->isSelected());
+            }
+            EXPECT_EQ(shown, expected);
+            EXPECT_EQ(
+                selected, (QList<bool>{false, false, true, false, true, true, true, true, true, true, true, false}));
+            // The question before the run and nothing after it: every value went back.
+            ASSERT_EQ(fakes.prompts.messages().size(), 1);
+            EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Configuration check"));
+            EXPECT_FALSE(window.check().line().isOpen());
+            window.reject();
+        }
+
+        QtSerialLine line(fakes.settings);
+        ASSERT_TRUE(line.setPortNumber(kCom));
+        ASSERT_EQ(line.open(), OpenResult::Opened);
+        const std::pair<const char*, const char*> values[] = {{"00010", "0500"}, {"00011", "0300"},
+            {"00012", "0700"}, {"00013", "1400"}, {"00014", "0A00"}, {"00015", "0A00"}, {"00016", "0A00"},
+            {"00018", "0A00"}, {"00019", "0A00"}, {"0001A", "0A00"}, {"0001C", "0100"}};
+        for (const auto& [id, value] : values) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(ask(line, 0x05, QByteArray(id) + "0000"), orlexTestFrame(0x15, QByteArray(id) + value));
+        }
+    }
+
     // The value the simulated controller holds for the first parameter, asked on a line of the
     // test's own.
     QByteArray firstParameterHeld()
@@ -106,6 +161,16 @@ protected:
     {}
 };
 
+// The same controller answering every request 1.2 s late: past the window's first reply time,
+// inside every later one.
+class CfgCheckLateControllerE2eTest : public CfgCheckE2eTest
+{
+protected:
+    CfgCheckLateControllerE2eTest()
+        : CfgCheckE2eTest({QStringLiteral("--reply-delay"), QStringLiteral("1200")})
+    {}
+};
+
 } // namespace
 
 TEST_F(CfgCheckE2eTest, SimulatorAcknowledgesAndClampsWritesOfAFaultyLimitCheck)
@@ -125,54 +190,7 @@ TEST_F(CfgCheckE2eTest, SimulatorAcknowledgesAndClampsWritesOfAFaultyLimitCheck)
 
 TEST_F(CfgCheckE2eTest, EveryParameterGetsItsResultAndKeepsItsValue)
 {
-    {
-        frm_CfgCheck window(services);
-        window.show();
-        fakes.fileDialogs.answerFile(fixturePath(QStringLiteral("cfg_check.cfg")));
-        window.OpenFile->click();
-        window.cmd_Check->click();
-        ASSERT_TRUE(window.check().running()) << fakes.prompts.lastMessage().text.toStdString();
-        ASSERT_TRUE(waitUntil([&window] { return !window.check().running(); }, 30000));
-
-        const QStringList expected{
-            QStringLiteral("10h\t0\t10\t5\t5\t1\tOK\t\t\tMode"),
-            QStringLiteral("11h\t1\t255\t3\t3\t1\tOK\t\t\tHysteresis"),
-            QStringLiteral("12h\t0\t10\t6\t7\t0\tWrong default value\tPump overrun"),
-            QStringLiteral("13h\t0\t40\t20\t20\t0\tOK\t\t\tAnti-legionella"),
-            QStringLiteral("14h\t2\t30\t10\t10\t1\tMinimum is not written\tMinimum power"),
-            QStringLiteral("15h\t1\t20\t10\t10\t1\tMinimum was not written\tMaximum power"),
-            QStringLiteral("16h\t2\t20\t10\t10\t1\tMinimum limit incorrect\tIgnition power"),
-            QStringLiteral("18h\t0\t25\t10\t10\t1\tMaximum is not written\tFan speed"),
-            QStringLiteral("19h\t0\t21\t10\t10\t1\tMaximum was not written\tFan ramp"),
-            QStringLiteral("1Ah\t0\t20\t10\t10\t1\tMaximum limit incorrect\tPost purge"),
-            QStringLiteral("1Bh\t0\t10\t5\t0\t1\tUnknown Data ID\t\tNot in this controller"),
-            QStringLiteral("1Ch\t0\t10\t-\t0\t1\tID has not been checked\tService interval"),
-        };
-        QStringList shown;
-        QList<bool> selected;
-        for (int i = 0; i < window.ParametersList->count(); ++i) {
-            shown.append(window.ParametersList->item(i)->text());
-            selected.append(window.ParametersList->item(i)->isSelected());
-        }
-        EXPECT_EQ(shown, expected);
-        EXPECT_EQ(selected, (QList<bool>{false, false, true, false, true, true, true, true, true, true, true, false}));
-        // The question before the run and nothing after it: every value went back.
-        ASSERT_EQ(fakes.prompts.messages().size(), 1);
-        EXPECT_EQ(fakes.prompts.lastMessage().title, QStringLiteral("Configuration check"));
-        EXPECT_FALSE(window.check().line().isOpen());
-        window.reject();
-    }
-
-    QtSerialLine line(fakes.settings);
-    ASSERT_TRUE(line.setPortNumber(kCom));
-    ASSERT_EQ(line.open(), OpenResult::Opened);
-    const std::pair<const char*, const char*> values[] = {{"00010", "0500"}, {"00011", "0300"}, {"00012", "0700"},
-        {"00013", "1400"}, {"00014", "0A00"}, {"00015", "0A00"}, {"00016", "0A00"}, {"00018", "0A00"},
-        {"00019", "0A00"}, {"0001A", "0A00"}, {"0001C", "0100"}};
-    for (const auto& [id, value] : values) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(ask(line, 0x05, QByteArray(id) + "0000"), orlexTestFrame(0x15, QByteArray(id) + value));
-    }
+    checkEveryParameter(30000);
 }
 
 TEST_F(CfgCheckE2eTest, StopInALimitTestWritesTheValueReadBack)
@@ -187,4 +205,11 @@ TEST_F(CfgCheckSlowControllerE2eTest, StopInALimitTestWritesTheValueReadBackAndH
 {
     stopInTheFirstLimitTest();
     EXPECT_EQ(firstParameterHeld(), orlexTestFrame(0x15, "000100500"));
+}
+
+// A window's first check: its first request goes again at 300 ms and both copies are answered,
+// and every answer after that comes 1.2 s after its request.
+TEST_F(CfgCheckLateControllerE2eTest, EveryParameterGetsItsResultAndKeepsItsValue)
+{
+    checkEveryParameter(240000);
 }

@@ -231,6 +231,13 @@ TEST_F(OrlexExchangeTest, WithAReplyTestOtherFramesArePassedOverUntilTheReplyOrT
         {"the reply split after another frame", {other + kReply.left(5), kReply.mid(5)}, true},
         {"two other frames, then nothing", {other, other}, false},
         {"noise", {QByteArray(16, '\xFF')}, false},
+        // Frames are taken from their start character, whatever came before it.
+        {"a stray byte, then the reply", {"x" + kReply}, true},
+        {"the tail of a frame, another frame and the reply", {other.mid(9) + other, kReply}, true},
+        {"a stray byte before another frame and the reply, one piece", {"x" + other + kReply}, true},
+        {"a stray start character before the reply", {"\r" + kReply}, true},
+        {"a stray start character, the reply split", {"\r" + kReply.left(8), kReply.mid(8)}, true},
+        {"a stray byte, then another frame", {"x" + other}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

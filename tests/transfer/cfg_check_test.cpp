@@ -4,9 +4,13 @@
 #include "tests/support/tool_services_fakes.h"
 #include "transfer/cfg_check.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -82,6 +86,145 @@ const QString kConfirmation =
     QStringLiteral("The check writes test values to the controller for a moment: the minimum, the maximum and the "
                    "values just outside them, for every parameter whose limits are tested. Afterwards it writes "
                    "back the value it read.\r\nStart the check?");
+
+// A controller on the check's fake line in a time of the test's own: it takes each request as
+// it comes and answers it after the delay `delayMs` gives it, never before the answer to an
+// earlier request, as a controller that handles one request after another does. The check's
+// timers fire when their time comes in the same time. A parameter takes values from `minimum`
+// to `maximum` and refuses the others, with the value written or 00 in the refusal.
+class LateController
+{
+public:
+    struct Parameter
+    {
+        int value = 0;
+        int minimum = 0;
+        int maximum = 255;
+    };
+    // The delay of the answer to `frame`, which came `copies` times before.
+    using Delay = std::function<int(const QByteArray& frame, qsizetype copies)>;
+
+    LateController(FakeSerialLine& line, const FakeTimerFactory& timers, QMap<int, Parameter> parameters,
+        Delay delayMs, bool refusalEchoes)
+        : m_line(line)
+        , m_timers(timers)
+        , m_parameters(std::move(parameters))
+        , m_delayMs(std::move(delayMs))
+        , m_refusalEchoes(refusalEchoes)
+    {}
+
+    // Runs until `done` holds (or an hour has passed); false when it never did.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        observe();
+        while (!done()) {
+            const qint64 next = nextEventTime();
+            if (next == kNever || next > kHourMs) {
+                return false;
+            }
+            m_now = next;
+            if (!m_answers.empty() && m_answers.front().first == m_now) {
+                const QByteArray answer = m_answers.front().second;
+                m_answers.erase(m_answers.begin());
+                m_line.feed(answer);
+            } else {
+                fireDueTimer();
+            }
+            observe();
+        }
+        return true;
+    }
+
+    const QMap<int, Parameter>& parameters() const { return m_parameters; }
+    // The time-outs that fired of the timer `index` of the factory.
+    int fired(int index) const { return m_fired.value(index); }
+
+private:
+    static constexpr qint64 kNever = std::numeric_limits<qint64>::max();
+    static constexpr qint64 kHourMs = 3600000;
+
+    // Takes the requests written since the last look and notes the timers started since then.
+    void observe()
+    {
+        const QList<QByteArray> written = m_line.written();
+        for (; m_taken < written.size(); ++m_taken) {
+            const QByteArray& frame = written[m_taken];
+            const qsizetype copies = std::count(written.cbegin(), written.cbegin() + m_taken, frame);
+            const qint64 due = std::max(m_now + m_delayMs(frame, copies), m_lastAnswer);
+            m_lastAnswer = due;
+            m_answers.emplace_back(due, answer(frame));
+        }
+        for (int i = 0; i < m_timers.madeCount(); ++i) {
+            FakeTimer* timer = m_timers.timer(i);
+            if (timer == nullptr || !timer->isActive()) {
+                m_due.remove(i);
+            } else if (!m_due.contains(i) || timer->starts() != m_starts.value(i)) {
+                m_due[i] = m_now + timer->interval();
+            }
+            if (timer != nullptr) {
+                m_starts[i] = timer->starts();
+            }
+        }
+    }
+
+    qint64 nextEventTime() const
+    {
+        qint64 next = m_answers.empty() ? kNever : m_answers.front().first;
+        for (const qint64 due : m_due) {
+            next = std::min(next, due);
+        }
+        return next;
+    }
+
+    void fireDueTimer()
+    {
+        for (auto it = m_due.begin(); it != m_due.end(); ++it) {
+            if (it.value() == m_now) {
+                const int index = it.key();
+                FakeTimer* timer = m_timers.timer(index);
+                // A running timer fires again one interval later unless it is stopped or started anew.
+                m_due[index] = m_now + timer->interval();
+                ++m_fired[index];
+                timer->fire();
+                return;
+            }
+        }
+    }
+
+    // What the controller answers to `frame` and does with it, as it comes.
+    QByteArray answer(const QByteArray& frame)
+    {
+        const uint8_t type = static_cast<uint8_t>(frame.at(1));
+        const int id = frame.mid(3, 4).toInt(nullptr, 16);
+        const QByteArray idText = frame.mid(3, 4);
+        if (!m_parameters.contains(id)) {
+            return orlexTestFrame(0x65, "0" + idText + "0000");
+        }
+        Parameter& parameter = m_parameters[id];
+        if ((type & 0x80) == 0) {
+            return orlexTestFrame(0x15, "0" + idText + byteDigits(parameter.value) + "00");
+        }
+        const int value = frame.mid(7, 2).toInt(nullptr, 16);
+        if (value < parameter.minimum || value > parameter.maximum) {
+            return orlexTestFrame(0x45, "0" + idText + (m_refusalEchoes ? byteDigits(value) : QByteArray("00")) + "00");
+        }
+        parameter.value = value;
+        return orlexTestFrame(0x95, "0" + idText + byteDigits(value) + "00");
+    }
+
+    FakeSerialLine& m_line;
+    const FakeTimerFactory& m_timers;
+    QMap<int, Parameter> m_parameters;
+    Delay m_delayMs;
+    bool m_refusalEchoes;
+    qint64 m_now = 0;
+    qsizetype m_taken = 0;
+    qint64 m_lastAnswer = 0;
+    std::vector<std::pair<qint64, QByteArray>> m_answers;
+    QMap<int, qint64> m_due;
+    QMap<int, int> m_starts;
+    QMap<int, int> m_fired;
+};
 
 class CfgCheckTest : public ::testing::Test
 {
@@ -381,21 +524,27 @@ TEST_F(CfgCheckTest, OnlyAReplyThatAnswersTheStepIsJudged)
         {"a write acknowledge to a read", replyFrame(0x95, 0x14, 10)},
         {"an out of range to a read", replyFrame(0x45, 0x14, 10)},
     };
+    const int starts = timeout.starts();
+    line.clearWritten();
     for (const auto& u : unjudged) {
         SCOPED_TRACE(u.name);
-        line.clearWritten();
         line.feed(u.reply);
-        EXPECT_EQ(line.written(), QList<QByteArray>{step0}) << "sent again at once";
+        // Passed over: the request waits on for its answer and goes again only at its time-out.
+        EXPECT_TRUE(line.written().isEmpty());
+        EXPECT_EQ(timeout.starts(), starts);
+        EXPECT_TRUE(timeout.isActive());
         EXPECT_EQ(check.records().front().Step, 0);
         EXPECT_TRUE(check.running());
     }
+    ASSERT_TRUE(timeout.fire());
+    EXPECT_EQ(line.written(), QList<QByteArray>{step0});
     line.feed(replyFrame(0x15, 0x14, 10));
     const QByteArray step1 = writeRequest(0x14, 2);
     ASSERT_EQ(line.lastWritten(), step1);
     // A read acknowledge does not answer a write.
     line.clearWritten();
     line.feed(replyFrame(0x15, 0x14, 2));
-    EXPECT_EQ(line.written(), QList<QByteArray>{step1});
+    EXPECT_TRUE(line.written().isEmpty());
     EXPECT_EQ(check.records().front().Step, 1);
 }
 
@@ -534,7 +683,7 @@ TEST_F(CfgCheckTest, StopThenCheckStartsAgainAtTheFirstCheckedRecordFromStepZero
     EXPECT_TRUE(fakes.prompts.messages().isEmpty());
 }
 
-TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwise)
+TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestWaitsForAWriteBackOutAndEndsAtOnceOtherwise)
 {
     // The requests of ID 14h with minimum 2 and maximum 20, each with its right answer: the
     // value, the limit test (1 to 6), then the write-back of the value read and its read.
@@ -543,6 +692,8 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwis
         QStringLiteral("W10>K"), QStringLiteral("R>A10")};
     for (qsizetype k = 0; k < steps.size(); ++k) {
         const bool limitTest = k >= 1 && k <= 6;
+        // Stop in a limit test sends the write-back; Stop while it is out waits for it too.
+        const bool waits = limitTest || k == 7;
         for (const bool acknowledged : {true, false}) {
             SCOPED_TRACE(QStringLiteral("step %1, write-back %2")
                              .arg(k)
@@ -554,9 +705,10 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwis
             play(0x14, steps.mid(0, k).join(u' '));
             // The request of step k is out.
             const qsizetype sent = line.written().size();
+            const int starts = timeout.starts();
 
             check.cmd_Stop_Click();
-            if (limitTest) {
+            if (waits) {
                 // The value read goes back before the run ends; until then the run holds the
                 // window, and the progress text says why.
                 EXPECT_TRUE(check.running());
@@ -564,8 +716,11 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwis
                 EXPECT_FALSE(view.checkEnabled);
                 EXPECT_TRUE(view.running);
                 EXPECT_EQ(view.progressText, QStringLiteral("1 / 1 - writing back the value read"));
-                // The controller answers the request that is out, and the write-back follows.
                 EXPECT_EQ(line.written().size(), sent);
+                EXPECT_EQ(timeout.starts(), starts) << "the request out keeps its reply time";
+            }
+            if (limitTest) {
+                // The controller answers the request that is out, and the write-back follows.
                 play(0x14, steps[k]);
                 EXPECT_EQ(line.written().size(), sent + 1);
                 EXPECT_EQ(line.lastWritten(), writeRequest(0x14, 10));
@@ -574,6 +729,8 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwis
                 EXPECT_TRUE(check.running());
                 EXPECT_FALSE(view.checkEnabled);
                 EXPECT_TRUE(view.running);
+            }
+            if (waits) {
                 if (acknowledged) {
                     line.feed(replyFrame(0x95, 0x14, 10));
                 } else {
@@ -591,11 +748,13 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwis
             EXPECT_EQ(view.progressText, QStringLiteral("1 / 1"));
 
             // Only a parameter whose value was not confirmed back is named; one whose limit test
-            // was cut short has no result, and its line shows the value read.
-            const bool named = k > 0 && !(limitTest && acknowledged);
-            const QString result = !named ? kCfgResultLoaded
-                : limitTest               ? kCfgNotRestored
-                                          : QStringLiteral("OK") + kCfgNotRestoredSuffix;
+            // was cut short has no result, one whose test was over keeps its result, and its line
+            // shows the value read. At step 8 the write-back was acknowledged before Stop.
+            const bool named = k > 0 && k < 8 && !(waits && acknowledged);
+            const QString result = limitTest ? (named ? kCfgNotRestored : kCfgResultLoaded)
+                : k == 0                     ? kCfgResultLoaded
+                : named                      ? QStringLiteral("OK") + kCfgNotRestoredSuffix
+                                             : QStringLiteral("OK\t\t");
             EXPECT_EQ(check.records().front().Result, result);
             EXPECT_EQ(view.lines.front(), FormatCheckLine(check.records().front()));
             EXPECT_EQ(view.lines.front().section(u'\t', 4, 4), k > 0 ? QStringLiteral("10") : QStringLiteral("0"));
@@ -608,6 +767,17 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestAndEndsAtOnceOtherwis
             }
         }
     }
+
+    // Stop while the value read is being read back after the write-back was refused: the value
+    // may not be back, and the parameter is named at once.
+    fakes.prompts.clear();
+    load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
+    start();
+    play(0x14, QStringLiteral("R>A10 W2>K R>A2 W1>O W20>K R>A20 W21>O W10>O"));
+    check.cmd_Stop_Click();
+    EXPECT_FALSE(check.running());
+    EXPECT_EQ(check.records().front().Result, QStringLiteral("OK") + kCfgNotRestoredSuffix);
+    EXPECT_EQ(fakes.prompts.messages().size(), 2);
 }
 
 TEST_F(CfgCheckTest, AStoppedLimitTestIsNamedUnlessTheWriteBacksOwnAcknowledgementComesWithinItsReplyTime)
@@ -636,6 +806,10 @@ TEST_F(CfgCheckTest, AStoppedLimitTestIsNamedUnlessTheWriteBacksOwnAcknowledgeme
             false},
         {"a refusal, a corrupted message and a bad CRC, then the acknowledgement", true, {refused, corrupted, badCrc},
             writeBackAcknowledged, false},
+        // Each frame is taken from its start character.
+        {"a stray byte, then the acknowledgement", true, {}, "\xFF" + writeBackAcknowledged, false},
+        {"the tail of an answer whose head was flushed, then the acknowledgement", false, {},
+            minimumAcknowledged.mid(6) + writeBackAcknowledged, false},
         {"the write-back refused", true, {refused}, std::nullopt, true},
         {"another value acknowledged", true, {minimumAcknowledged}, std::nullopt, true},
         {"unknown data ID", true, {replyFrame(0x65, 0x14, 10)}, std::nullopt, true},
@@ -812,4 +986,78 @@ TEST_F(CfgCheckTest, OpenIsRefusedWhileARunGoesOn)
     EXPECT_EQ(fakes.fileDialogs.shown().size(), 1);
     EXPECT_EQ(check.records().size(), 1U);
     EXPECT_TRUE(view.running);
+}
+
+TEST_F(CfgCheckTest, ALateControllerGetsAPromptControllersResultsAndKeepsItsValues)
+{
+    // Parameters of every kind of result: right limits, the maximum 255 (no write above it) and
+    // the minimum 0 (no write below it), a default only, a wrong default, a refused minimum, a
+    // value below the minimum taken, a refused maximum, a parameter the controller does not know.
+    const QStringList file{QStringLiteral("10h\t2\t20\t10\ta\t1"), QStringLiteral("11h\t1\t255\t3\tb\t1"),
+        QStringLiteral("12h\t0\t10\t5\tc\t0"), QStringLiteral("13h\t0\t10\t6\td\t1"),
+        QStringLiteral("14h\t2\t30\t10\te\t1"), QStringLiteral("15h\t2\t20\t10\tf\t1"),
+        QStringLiteral("16h\t0\t20\t10\tg\t1"), QStringLiteral("17h\t0\t10\t5\th\t1"),
+        QStringLiteral("1Ah\t0\t10\t5\ti\t1")};
+    const QMap<int, LateController::Parameter> held{{0x10, {10, 2, 20}}, {0x11, {3, 1, 255}}, {0x12, {5, 0, 10}},
+        {0x13, {7, 0, 10}}, {0x14, {10, 3, 30}}, {0x15, {10, 1, 20}}, {0x16, {10, 0, 19}}, {0x1A, {5, 0, 10}}};
+    const QStringList expected{QStringLiteral("10h\t2\t20\t10\t10\t1\tOK\t\t\ta"),
+        QStringLiteral("11h\t1\t255\t3\t3\t1\tOK\t\t\tb"), QStringLiteral("12h\t0\t10\t5\t5\t0\tOK\t\t\tc"),
+        QStringLiteral("13h\t0\t10\t6\t7\t1\tWrong default value\td"),
+        QStringLiteral("14h\t2\t30\t10\t10\t1\tMinimum is not written\te"),
+        QStringLiteral("15h\t2\t20\t10\t10\t1\tMinimum limit incorrect\tf"),
+        QStringLiteral("16h\t0\t20\t10\t10\t1\tMaximum is not written\tg"),
+        QStringLiteral("17h\t0\t10\t5\t0\t1\tUnknown Data ID\t\th"), QStringLiteral("1Ah\t0\t10\t5\t5\t1\tOK\t\t\ti")};
+    const auto every = [](int ms) { return [ms](const QByteArray&, qsizetype) { return ms; }; };
+    // The first write below the minimum of 10h is refused 1.6 s late, past its reply time, so it
+    // goes again and both copies are answered; every other answer comes after 100 ms.
+    const auto lateRefusal = [belowMinimum = writeRequest(0x10, 1)](const QByteArray& frame, qsizetype copies) {
+        return frame == belowMinimum && copies == 0 ? 1600 : 100;
+    };
+    struct Case
+    {
+        const char* name;
+        LateController::Delay delay;
+        int timeOuts; // the requests that go again: each at its own time-out
+    };
+    // The prompt controller's run comes first; it gives the requests every run must send.
+    const Case cases[] = {
+        {"prompt", every(0), 0},
+        // Later than the window's first reply time (300 ms): that request goes again, once.
+        {"every answer 400 ms late", every(400), 1},
+        {"every answer 1.2 s late", every(1200), 1},
+        {"a refusal 1.6 s late", lateRefusal, 1},
+    };
+    std::optional<QList<QByteArray>> promptRequests;
+    for (const bool refusalEchoes : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (refusalEchoes ? ", refusals echo" : ", refusals carry 00"));
+            // Each run is a window's first: its first request waits 300 ms.
+            ToolServicesFakes runFakes;
+            ToolServices runServices = runFakes.services();
+            RecordingCfgCheckView runView;
+            CfgCheck runCheck(runServices, runView);
+            FakeSerialLine& runLine = *runFakes.lines.lastLine();
+            LateController controller(runLine, runFakes.timers, held, c.delay, refusalEchoes);
+            runFakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("late.cfg"), file));
+            runCheck.OpenFile_Click();
+            runCheck.cmd_Check_Click();
+            ASSERT_TRUE(runCheck.running());
+            ASSERT_TRUE(controller.runUntil([&runCheck] { return !runCheck.running(); }));
+
+            EXPECT_EQ(runView.lines, expected);
+            EXPECT_EQ(runFakes.prompts.messages().size(), 1) << "every value went back: no box after the run";
+            for (auto it = held.cbegin(); it != held.cend(); ++it) {
+                EXPECT_EQ(controller.parameters()[it.key()].value, it.value().value) << "parameter " << it.key();
+            }
+            // The requests are the prompt controller's, and one goes again only at its time-out.
+            QList<QByteArray> requests = runLine.written();
+            EXPECT_EQ(controller.fired(1), c.timeOuts);
+            requests.erase(std::unique(requests.begin(), requests.end()), requests.end());
+            if (!promptRequests) {
+                promptRequests = requests;
+            }
+            EXPECT_EQ(requests, *promptRequests);
+            EXPECT_EQ(runLine.written().size(), promptRequests->size() + c.timeOuts);
+        }
+    }
 }
