@@ -3,7 +3,8 @@
 # The suites are listed once per build of the executable and kept in SUITE_LIST.
 #
 # Set by the caller: SUITE_EXECUTABLE, SUITE_LABEL, SUITE_LIST, SUITE_ENVIRONMENT (a list of
-# NAME=VALUE), TEST_TIMEOUT (seconds one test may take) and SUITE_CMAKE (the cmake program).
+# NAME=VALUE), DEFAULT_TEST_TIMEOUT (seconds one test may take unless the environment's
+# VARNIC_TEST_TIMEOUT says otherwise) and SUITE_CMAKE (the cmake program).
 
 if(NOT EXISTS "${SUITE_EXECUTABLE}")
     # Reported as a failing test, as ctest reports a missing executable.
@@ -11,7 +12,9 @@ if(NOT EXISTS "${SUITE_EXECUTABLE}")
     return()
 endif()
 
-if(NOT EXISTS "${SUITE_LIST}" OR "${SUITE_EXECUTABLE}" IS_NEWER_THAN "${SUITE_LIST}")
+# A list written by an older form of this script is written again.
+if(NOT EXISTS "${SUITE_LIST}" OR "${SUITE_EXECUTABLE}" IS_NEWER_THAN "${SUITE_LIST}"
+        OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${SUITE_LIST}")
     execute_process(
         COMMAND "${SUITE_CMAKE}" -E env ${SUITE_ENVIRONMENT} "${SUITE_EXECUTABLE}" --gtest_list_tests
         OUTPUT_VARIABLE listing
@@ -37,19 +40,33 @@ if(NOT EXISTS "${SUITE_LIST}" OR "${SUITE_EXECUTABLE}" IS_NEWER_THAN "${SUITE_LI
         endif()
     endforeach()
 
-    set(script "")
+    # Only the suites and their test counts are kept: the time limits are worked out below, each
+    # time ctest starts, from the environment of that run.
+    set(script "set(SUITES [==[${suites}]==])\n")
     foreach(suite IN LISTS suites)
-        # Each test keeps its own time limit inside the process (test_main.cpp); the suite's
-        # limit only catches a process that hangs outside any test.
-        math(EXPR suite_timeout "${TEST_TIMEOUT} * ${count_${suite}} + 60")
-        string(APPEND script
-            "add_test([==[${SUITE_LABEL}/${suite}]==] [==[${SUITE_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-            "set_tests_properties([==[${SUITE_LABEL}/${suite}]==] PROPERTIES\n"
-            "    ENVIRONMENT [==[${SUITE_ENVIRONMENT};VARNIC_TEST_TIMEOUT=${TEST_TIMEOUT}]==]\n"
-            "    LABELS [==[${SUITE_LABEL}]==]\n"
-            "    TIMEOUT ${suite_timeout})\n")
+        string(APPEND script "set([==[SUITE_COUNT_${suite}]==] ${count_${suite}})\n")
     endforeach()
     file(WRITE "${SUITE_LIST}" "${script}")
 endif()
 
 include("${SUITE_LIST}")
+
+# A limit given in the environment wins over the default, as it does in test_main.cpp; 0 means
+# no limit per test.
+set(test_timeout "${DEFAULT_TEST_TIMEOUT}")
+if(DEFINED ENV{VARNIC_TEST_TIMEOUT} AND "$ENV{VARNIC_TEST_TIMEOUT}" MATCHES "^[0-9]+$")
+    set(test_timeout "$ENV{VARNIC_TEST_TIMEOUT}")
+endif()
+
+foreach(suite IN LISTS SUITES)
+    add_test("${SUITE_LABEL}/${suite}" "${SUITE_EXECUTABLE}" "--gtest_filter=${suite}.*")
+    set_tests_properties("${SUITE_LABEL}/${suite}" PROPERTIES
+        ENVIRONMENT "${SUITE_ENVIRONMENT}"
+        LABELS "${SUITE_LABEL}")
+    if(test_timeout GREATER 0)
+        # Each test keeps its own time limit inside the process (test_main.cpp); the suite's
+        # limit only catches a process that hangs outside any test.
+        math(EXPR suite_timeout "${test_timeout} * ${SUITE_COUNT_${suite}} + 60")
+        set_tests_properties("${SUITE_LABEL}/${suite}" PROPERTIES TIMEOUT ${suite_timeout})
+    endif()
+endforeach()

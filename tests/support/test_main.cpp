@@ -1,7 +1,7 @@
 // Runs the tests inside a QApplication, offscreen unless a platform was chosen, in the program's
-// window font. With VARNIC_TEST_TIMEOUT set (seconds), each test has that long: a test that runs
-// over ends the process with a line that names it, so a hang in a suite of many tests is caught
-// per test.
+// window font. Each test has VARNIC_TEST_TIMEOUT seconds when the environment gives it (0: no
+// limit), else the build's default: a test that runs over ends the process with a line that
+// names it, so a hang in a suite of many tests is caught per test.
 
 #include "platform/window_font.h"
 #include "tests/support/stale_qt_references.h"
@@ -71,12 +71,13 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
+    long seconds = VARNIC_DEFAULT_TEST_TIMEOUT;
     if (const char* limit = std::getenv("VARNIC_TEST_TIMEOUT")) {
-        const long seconds = std::strtol(limit, nullptr, 10);
-        if (seconds > 0) {
-            std::signal(SIGALRM, testTimedOut);
-            ::testing::UnitTest::GetInstance()->listeners().Append(new TestTimeLimit(static_cast<unsigned>(seconds)));
-        }
+        seconds = std::strtol(limit, nullptr, 10);
+    }
+    if (seconds > 0) {
+        std::signal(SIGALRM, testTimedOut);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TestTimeLimit(static_cast<unsigned>(seconds)));
     }
     int result = 0;
     {
