@@ -319,8 +319,7 @@ bool CfgCheck::answersCurrentRequest(const QByteArray& frame)
     if (answered == m_outstanding.end()) {
         // Noise, a corrupted message, another parameter's frame: the request waits on, and goes
         // again only when its reply time has passed.
-        qCDebug(lcTransfer) << "Configuration check: not an answer to a request out, passed over:"
-                            << frame.toHex(' ');
+        qCDebug(lcTransfer) << "Configuration check: not an answer to a request out, passed over:" << frame.toHex(' ');
         return false;
     }
     const bool isCurrent = answered->request == m_request;

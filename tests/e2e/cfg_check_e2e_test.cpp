@@ -123,9 +123,9 @@ protected:
         QtSerialLine line(fakes.settings);
         ASSERT_TRUE(line.setPortNumber(kCom));
         ASSERT_EQ(line.open(), OpenResult::Opened);
-        const std::pair<const char*, const char*> values[] = {{"00010", "0500"}, {"00011", "0300"},
-            {"00012", "0700"}, {"00013", "1400"}, {"00014", "0A00"}, {"00015", "0A00"}, {"00016", "0A00"},
-            {"00018", "0A00"}, {"00019", "0A00"}, {"0001A", "0A00"}, {"0001C", "0100"}};
+        const std::pair<const char*, const char*> values[] = {{"00010", "0500"}, {"00011", "0300"}, {"00012", "0700"},
+            {"00013", "1400"}, {"00014", "0A00"}, {"00015", "0A00"}, {"00016", "0A00"}, {"00018", "0A00"},
+            {"00019", "0A00"}, {"0001A", "0A00"}, {"0001C", "0100"}};
         for (const auto& [id, value] : values) {
             SCOPED_TRACE(id);
             EXPECT_EQ(ask(line, 0x05, QByteArray(id) + "0000"), orlexTestFrame(0x15, QByteArray(id) + value));

@@ -104,8 +104,8 @@ public:
     // The delay of the answer to `frame`, which came `copies` times before.
     using Delay = std::function<int(const QByteArray& frame, qsizetype copies)>;
 
-    LateController(FakeSerialLine& line, const FakeTimerFactory& timers, QMap<int, Parameter> parameters,
-        Delay delayMs, bool refusalEchoes)
+    LateController(FakeSerialLine& line, const FakeTimerFactory& timers, QMap<int, Parameter> parameters, Delay delayMs,
+        bool refusalEchoes)
         : m_line(line)
         , m_timers(timers)
         , m_parameters(std::move(parameters))
