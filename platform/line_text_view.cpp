@@ -629,6 +629,10 @@ bool LineTextView::moveByKey(QKeyEvent* event)
         const int line = to.line + (key == QKeySequence::MoveToNextLine ? 1 : -1);
         if (line >= 0 && line < cursorLines()) {
             to = {line, columnAt(line, *m_desiredX)};
+        } else {
+            // As in a text box: Up on the first line goes to its start, Down on the last to its end.
+            to.column = line < 0 ? 0 : lineLength(to.line);
+            m_desiredX.reset();
         }
         break;
     }

@@ -96,7 +96,8 @@ struct Action
         Move,
         Release,
         DoubleClick,
-        Tick
+        Tick,
+        Append // text added at the end
     };
     Kind kind;
     Qt::Key key = Qt::Key_unknown;
@@ -107,6 +108,7 @@ struct Action
     int pastBottom = 0;
     int pastTop = 0;
     int pastRight = 0;
+    QString text{};
 };
 
 Action key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -122,6 +124,13 @@ Action shifted(Qt::Key key)
 Action mouse(Action::Kind kind, int line, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     return {Action::Kind(kind), Qt::Key_unknown, modifiers, line, column};
+}
+
+Action append(const QString& text)
+{
+    Action action{Action::Append};
+    action.text = text;
+    return action;
 }
 
 struct InputCase
@@ -209,6 +218,9 @@ protected:
             QMetaObject::invokeMethod(timer, "timeout");
             break;
         }
+        case Action::Append:
+            m_view.appendText(action.text);
+            break;
         }
     }
 
@@ -290,6 +302,12 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
         InputCase{"PageUpSelectsBack", {key(Qt::Key_PageDown), key(Qt::Key_PageDown), shifted(Qt::Key_PageUp)},
             plain(lines(10, 10)), 10},
         InputCase{"CtrlASelectsEverything", {key(Qt::Key_A, Qt::ControlModifier)}, plain(kTableText)},
+        InputCase{"UpOnTheFirstLineGoesToItsStart",
+            {key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right), shifted(Qt::Key_Up)}, "alp"},
+        InputCase{"DownOnTheLastLineGoesToItsEnd",
+            {append(QStringLiteral("line 40\r\nlast")), key(Qt::Key_End, Qt::ControlModifier), key(Qt::Key_Home),
+                shifted(Qt::Key_Down)},
+            "last", 32},
         // The mouse.
         InputCase{"ADragSelectsPartOfALine",
             {mouse(Action::Press, 0, 2), mouse(Action::Move, 0, 5), mouse(Action::Release, 0, 5)}, "pha"},
