@@ -452,7 +452,8 @@ void LineTextView::paintLine(QPainter& painter, int line, int top) const
 
 LineTextView::Position LineTextView::positionAt(QPoint point) const
 {
-    const int row = static_cast<int>(std::floor(static_cast<double>(point.y() - kMargin) / m_lineHeight));
+    // The margin above the first line shown is that line's: the line before it is not drawn.
+    const int row = std::max(0, static_cast<int>(std::floor(static_cast<double>(point.y() - kMargin) / m_lineHeight)));
     const int line = std::clamp(verticalScrollBar()->value() + row, 0, cursorLines() - 1);
     const Units x = Units{point.x() - kMargin + horizontalScrollBar()->value()} * kUnit;
     return {line, columnAt(line, x)};

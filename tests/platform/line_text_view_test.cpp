@@ -108,6 +108,7 @@ struct Action
     int pastBottom = 0;
     int pastTop = 0;
     int pastRight = 0;
+    bool inTopMargin = false; // or in the margin above the first line shown, at the column given
     QString text{};
 };
 
@@ -124,6 +125,13 @@ Action shifted(Qt::Key key)
 Action mouse(Action::Kind kind, int line, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     return {Action::Kind(kind), Qt::Key_unknown, modifiers, line, column};
+}
+
+Action inTopMargin(Action::Kind kind, int column)
+{
+    Action action = mouse(kind, 0, column);
+    action.inTopMargin = true;
+    return action;
 }
 
 Action append(const QString& text)
@@ -178,6 +186,9 @@ protected:
         }
         if (action.pastRight != 0) {
             x = m_view.viewport()->width() + action.pastRight;
+        }
+        if (action.inTopMargin) {
+            y = kMargin / 2.0;
         }
         return {x, y};
     }
@@ -340,6 +351,10 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
             {mouse(Action::Press, 8, 0), Action{Action::Move, Qt::Key_unknown, {}, 0, 4, 20}, {Action::Tick},
                 mouse(Action::Move, 9, 4)},
             "line 8\nline", 1},
+        InputCase{"APressInTheTopMarginGoesToTheFirstLineShown",
+            {key(Qt::Key_End, Qt::ControlModifier), inTopMargin(Action::Press, 2), inTopMargin(Action::Release, 2),
+                shifted(Qt::Key_End)},
+            "ne 30", 30},
         InputCase{"ADragPastTheRightEdgeScrollsSideways",
             {mouse(Action::Press, 3, 0), Action{Action::Move, Qt::Key_unknown, {}, 3, 0, 0, 0, 20}, {Action::Tick},
                 {Action::Tick}, mouse(Action::Move, 3, 40), mouse(Action::Release, 3, 40)},
