@@ -358,6 +358,13 @@ void LineTextView::updateScrollBars()
 
 void LineTextView::scrollToEnd()
 {
+    // The end is where Ctrl+End goes: after a final line end, the empty line that follows it. A
+    // press that may start a drag is a selection in the making and keeps its anchor too.
+    if (m_anchor == m_cursor && !m_dragging) {
+        const int last = cursorLines() - 1;
+        moveCursor({last, lineLength(last)}, false);
+        m_desiredX.reset();
+    }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 

@@ -30,7 +30,9 @@ public:
     QString toPlainText() const;
     // The number of lines (a text ending in a line end has no empty line after it).
     int lineCount() const;
-    // Brings the last line into view.
+    // Brings the last line into view. Without a selection the cursor goes to the text's end too,
+    // as a text box's that follows new text, so the next key goes on from there; a selection is
+    // the user's and stays as it is.
     void scrollToEnd();
 
     void selectAll();

@@ -97,7 +97,8 @@ struct Action
         Release,
         DoubleClick,
         Tick,
-        Append // text added at the end
+        Append, // text added at the end
+        Follow // text added at the end and the view following it, as the sniffer and the monitor do
     };
     Kind kind;
     Qt::Key key = Qt::Key_unknown;
@@ -137,6 +138,13 @@ Action inTopMargin(Action::Kind kind, int column)
 Action append(const QString& text)
 {
     Action action{Action::Append};
+    action.text = text;
+    return action;
+}
+
+Action follow(const QString& text)
+{
+    Action action{Action::Follow};
     action.text = text;
     return action;
 }
@@ -232,6 +240,10 @@ protected:
         case Action::Append:
             m_view.appendText(action.text);
             break;
+        case Action::Follow:
+            m_view.appendText(action.text);
+            m_view.scrollToEnd();
+            break;
         }
     }
 
@@ -319,6 +331,12 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
             {append(QStringLiteral("line 40\r\nlast")), key(Qt::Key_End, Qt::ControlModifier), key(Qt::Key_Home),
                 shifted(Qt::Key_Down)},
             "last", 32},
+        // The view following new text: without a selection the keys go on from the text's end.
+        InputCase{"UpAfterFollowingGoesUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_Up)}, "line 44\n", 35},
+        InputCase{"DownAfterFollowingGoesDownFromTheEnd",
+            {follow(lines(40, 5)), key(Qt::Key_Left), shifted(Qt::Key_Down)}, "\n", 35},
+        InputCase{"PageUpAfterFollowingGoesAPageUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_PageUp)},
+            plain(lines(35, 10)), 26},
         // The mouse.
         InputCase{"ADragSelectsPartOfALine",
             {mouse(Action::Press, 0, 2), mouse(Action::Move, 0, 5), mouse(Action::Release, 0, 5)}, "pha"},
@@ -360,6 +378,37 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
                 {Action::Tick}, mouse(Action::Move, 3, 40), mouse(Action::Release, 3, 40)},
             QString(40, u'w'), 0, -1}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+TEST(LineTextViewTest, FollowingNewTextKeepsWhatTheUserSelects)
+{
+    LineTextView view;
+    view.resize(300, 100);
+    view.show();
+    view.setText(lines(0, 50));
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    view.appendText(lines(50, 5));
+    view.scrollToEnd();
+    EXPECT_EQ(view.selectedText(), QStringLiteral("li"));
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("lin"));
+
+    // A press is where a drag starts, while the text goes on growing.
+    const int lineHeight = view.fontMetrics().height();
+    view.verticalScrollBar()->setValue(0);
+    const QPointF press(kMargin + 1, kMargin + lineHeight / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, press, view.viewport()->mapToGlobal(press), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &down);
+    view.appendText(lines(55, 5));
+    view.scrollToEnd();
+    const QPointF drag(kMargin + 1, kMargin + 1.5 * lineHeight);
+    QMouseEvent move(
+        QEvent::MouseMove, drag, view.viewport()->mapToGlobal(drag), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    const int shown = view.verticalScrollBar()->value();
+    EXPECT_EQ(view.selectedText(), plain(lines(0, shown + 1)));
+}
 
 TEST(LineTextViewTest, CopyPutsTheSelectedSpanOnTheClipboard)
 {
