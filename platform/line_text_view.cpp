@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -145,6 +147,20 @@ void LineTextView::changeEvent(QEvent* event)
         updateMetrics();
     }
     QAbstractScrollArea::changeEvent(event);
+}
+
+// The frame's repaint on a change of focus leaves the viewport out: the caret is shown or hidden
+// here.
+void LineTextView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(caretRect());
+}
+
+void LineTextView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update(caretRect());
 }
 
 void LineTextView::setText(const QString& text)
@@ -388,15 +404,23 @@ bool LineTextView::event(QEvent* event)
     return handled;
 }
 
-void LineTextView::paintEvent(QPaintEvent* /*event*/)
+void LineTextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().base());
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, palette().base());
     painter.setFont(m_paintFont);
-    const int first = verticalScrollBar()->value();
-    const int last = std::min(lineCount(), first + visibleLines() + 1);
+    // Only the lines that the region to paint touches: a caret that moves repaints a line or two.
+    const int top = verticalScrollBar()->value();
+    const int first = top + std::max(0, (dirty.top() - kMargin) / m_lineHeight);
+    const int last =
+        std::min({lineCount(), top + visibleLines() + 1, top + (dirty.bottom() - kMargin) / m_lineHeight + 1});
     for (int i = first; i < last; ++i) {
-        paintLine(painter, i, kMargin + (i - first) * m_lineHeight);
+        paintLine(painter, i, kMargin + (i - top) * m_lineHeight);
+    }
+    // The caret, steady, while the keys act here.
+    if (hasFocus()) {
+        painter.fillRect(caretRect(), palette().text());
     }
 }
 
@@ -478,11 +502,26 @@ LineTextView::Position LineTextView::visiblePositionAt(QPoint point) const
 
 void LineTextView::moveCursor(Position to, bool extend)
 {
+    const bool hadSelection = m_anchor != m_cursor;
+    const QRect before = hasFocus() ? caretRect() : QRect();
     m_cursor = to;
     if (!extend) {
         m_anchor = to;
     }
-    viewport()->update();
+    // Without a selection before or after, only the caret moved.
+    if (hadSelection || m_anchor != m_cursor) {
+        viewport()->update();
+    } else if (hasFocus()) {
+        viewport()->update(before);
+        viewport()->update(caretRect());
+    }
+}
+
+QRect LineTextView::caretRect() const
+{
+    const int row = m_cursor.line - verticalScrollBar()->value();
+    const auto x = static_cast<int>(std::lround(toPixels(columnX(m_cursor.line, m_cursor.column))));
+    return {kMargin + x - horizontalScrollBar()->value(), kMargin + row * m_lineHeight, 1, m_lineHeight};
 }
 
 void LineTextView::ensureCursorVisible()

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -149,6 +151,13 @@ Action follow(const QString& text)
     return action;
 }
 
+// A place in the text: a line and the place before a column of it.
+struct Place
+{
+    int line = 0;
+    int column = 0;
+};
+
 struct InputCase
 {
     const char* name;
@@ -157,6 +166,9 @@ struct InputCase
     int verticalScroll = 0;
     int horizontalScroll = 0; // -1: scrolled sideways
     bool autoScrolling = false;
+    // With a place, the actions are done with the view focused, and the caret must be shown there
+    // and nowhere else, and not at all once the view loses focus.
+    std::optional<Place> caret{};
 };
 
 void PrintTo(const InputCase& input, std::ostream* out)
@@ -247,6 +259,34 @@ protected:
         }
     }
 
+    // The carets the window shows once it has painted what changed, read from its window's
+    // backing store (not painted anew, so a part left unpainted shows): the places of a column
+    // in the text's colour across a whole line's height, on the lines shown whole.
+    std::vector<Place> caretsShown()
+    {
+        QApplication::processEvents();
+        const QImage shown = m_view.screen()->grabWindow(m_view.winId()).toImage();
+        const QPoint origin = m_view.viewport()->mapTo(&m_view, QPoint(0, 0));
+        const QRgb ink = m_view.palette().text().color().rgb();
+        const int lineHeight = m_view.fontMetrics().height();
+        std::vector<Place> carets;
+        for (int row = 0; kMargin + (row + 1) * lineHeight <= m_view.viewport()->height(); ++row) {
+            const int top = origin.y() + kMargin + row * lineHeight;
+            for (int x = 0; x < m_view.viewport()->width(); ++x) {
+                bool solid = true;
+                for (int y = top; y < top + lineHeight && solid; ++y) {
+                    solid = shown.pixel(origin.x() + x, y) == ink;
+                }
+                if (solid) {
+                    const qreal column = (x - kMargin + m_view.horizontalScrollBar()->value()) / m_charWidth;
+                    carets.push_back(
+                        {m_view.verticalScrollBar()->value() + row, static_cast<int>(std::lround(column))});
+                }
+            }
+        }
+        return carets;
+    }
+
     LineTextView m_view;
     qreal m_charWidth = 1;
 };
@@ -254,8 +294,22 @@ protected:
 TEST_P(LineTextViewInputTest, SelectsAndScrollsAsATextBox)
 {
     const InputCase& input = GetParam();
+    if (input.caret) {
+        m_view.activateWindow();
+        m_view.setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(m_view.hasFocus());
+    }
     for (const Action& action : input.actions) {
         perform(action);
+    }
+    if (input.caret) {
+        const std::vector<Place> carets = caretsShown();
+        ASSERT_EQ(carets.size(), 1U);
+        EXPECT_EQ(carets[0].line, input.caret->line);
+        EXPECT_EQ(carets[0].column, input.caret->column);
+        m_view.clearFocus();
+        EXPECT_TRUE(caretsShown().empty());
     }
     EXPECT_EQ(m_view.selectedText().toStdString(), input.selected.toStdString());
     EXPECT_EQ(m_view.verticalScrollBar()->value(), input.verticalScroll);
@@ -331,8 +385,15 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
             {append(QStringLiteral("line 40\r\nlast")), key(Qt::Key_End, Qt::ControlModifier), key(Qt::Key_Home),
                 shifted(Qt::Key_Down)},
             "last", 32},
+        // The caret.
+        InputCase{"TheCaretShowsWhereTheKeysAct",
+            {key(Qt::Key_Down), key(Qt::Key_Down), key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right)}, "", 0,
+            0, false, Place{2, 3}},
+        InputCase{"TheCaretIsAtTheMovingEndOfASelection", {key(Qt::Key_Down), key(Qt::Key_Right), shifted(Qt::Key_Up)},
+            "lpha beta, gamma\nx", 0, 0, false, Place{0, 1}},
         // The view following new text: without a selection the keys go on from the text's end.
-        InputCase{"UpAfterFollowingGoesUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_Up)}, "line 44\n", 35},
+        InputCase{"UpAfterFollowingGoesUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_Up)}, "line 44\n", 35, 0,
+            false, Place{44, 0}},
         InputCase{"DownAfterFollowingGoesDownFromTheEnd",
             {follow(lines(40, 5)), key(Qt::Key_Left), shifted(Qt::Key_Down)}, "\n", 35},
         InputCase{"PageUpAfterFollowingGoesAPageUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_PageUp)},
@@ -659,12 +720,21 @@ TEST(LineTextViewTest, TheFrameShowsFocus)
     QApplication::processEvents();
     ASSERT_TRUE(view.hasFocus());
     const QImage focused = view.grab().toImage();
-    // The frame's middle on each side, and the text inside unchanged.
+    // The frame's middle on each side, and the text inside unchanged but for the caret before its
+    // first character.
     for (const QPoint at : {QPoint(0, 50), QPoint(199, 50), QPoint(100, 0), QPoint(100, 99)}) {
         SCOPED_TRACE(at.x() * 1000 + at.y());
         EXPECT_NE(blurred.pixel(at), focused.pixel(at));
     }
-    EXPECT_EQ(blurred.copy(view.viewport()->geometry()), focused.copy(view.viewport()->geometry()));
+    const QRect inside = view.viewport()->geometry();
+    const QRect caret(inside.left() + kMargin, inside.top() + kMargin, 1, view.fontMetrics().height());
+    EXPECT_NE(blurred.copy(caret), focused.copy(caret));
+    QImage blurredText = blurred.copy(inside);
+    QImage focusedText = focused.copy(inside);
+    for (QImage* image : {&blurredText, &focusedText}) {
+        QPainter(image).fillRect(caret.translated(-inside.topLeft()), Qt::magenta);
+    }
+    EXPECT_EQ(blurredText, focusedText);
 }
 
 } // namespace
