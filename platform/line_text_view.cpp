@@ -131,7 +131,14 @@ void LineTextView::updateMetrics()
         // Measured as a text, so control characters get the zero width they are drawn with.
         m_latin1Advance[c] = toUnits(paintMetrics.horizontalAdvance(QString(QChar(static_cast<char16_t>(c)))));
     }
-    m_widestLatin1 = *std::max_element(m_latin1Advance.cbegin(), m_latin1Advance.cend());
+    // The widest character but the tab, whose advance is a whole tab stop: a line with a tab is
+    // measured a character at a time anyway, and with the tab in it the bound passed every line.
+    m_widestLatin1 = 0;
+    for (size_t c = 0; c < m_latin1Advance.size(); ++c) {
+        if (c != u'\t') {
+            m_widestLatin1 = std::max(m_widestLatin1, m_latin1Advance[c]);
+        }
+    }
     m_otherAdvances.clear();
     m_checkpoints.clear();
     m_widestLine = 0;
@@ -202,8 +209,8 @@ void LineTextView::indexLines(qsizetype from)
         const qsizetype stop = end < 0 ? size : end;
         // Latin-1 without tabs, all that files and the bus bring, takes the table alone, in a loop
         // without branches; a line with anything else is measured again a character at a time.
-        // A Latin-1 line too short to pass the widest so far, even in the widest character, is
-        // not measured at all: only searched for anything else, which is quicker still.
+        // A Latin-1 line too short to pass the widest so far, even in the widest character (the
+        // tab aside), is not measured at all: only searched for anything else, which is quicker.
         Units width = 0;
         unsigned special = 0;
         if ((stop - start) * m_widestLatin1 <= m_widestLine) {

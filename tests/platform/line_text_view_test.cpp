@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -531,6 +532,29 @@ INSTANTIATE_TEST_SUITE_P(Characters, LineTextViewRangeTest,
         RangeCase{"ATabGoesToTheNextStop", QStringLiteral("ab\tcd\tef")},
         RangeCase{"BeyondLatin1", QStringLiteral("\u20ac 10 \u2126 \u03b1\u03b2 \U0001F600 end")}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST(LineTextViewTest, AShortLineOfTabsAfterAWiderLineSetsTheRange)
+{
+    LineTextView view;
+    view.resize(60, 200);
+    view.show();
+    // The tabs are fewer than the wider line's characters would be even in the widest character
+    // but the tab: only their stops take them past it.
+    const QString wider(20, u'W');
+    const QString tabs(8, u'\t');
+    const QFontMetricsF metrics(paintFont(view.font()));
+    qreal widest = 0;
+    for (char16_t c = 0; c < 256; ++c) {
+        if (c != u'\t') {
+            widest = std::max(widest, metrics.horizontalAdvance(QString(QChar(c))));
+        }
+    }
+    ASSERT_LT(static_cast<qreal>(tabs.size()) * widest, drawnWidth(view, wider));
+    ASSERT_GT(drawnWidth(view, tabs), drawnWidth(view, wider));
+    view.setText(wider + QStringLiteral("\r\n") + tabs + QStringLiteral("\r\nshort"));
+    EXPECT_EQ(view.horizontalScrollBar()->maximum() + view.viewport()->width(),
+        static_cast<int>(std::ceil(drawnWidth(view, tabs))) + 2 * kMargin);
+}
 
 TEST(LineTextViewTest, NoHorizontalBarWhenNoLineIsCut)
 {
