@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -129,7 +131,14 @@ void LineTextView::updateMetrics()
         // Measured as a text, so control characters get the zero width they are drawn with.
         m_latin1Advance[c] = toUnits(paintMetrics.horizontalAdvance(QString(QChar(static_cast<char16_t>(c)))));
     }
-    m_widestLatin1 = *std::max_element(m_latin1Advance.cbegin(), m_latin1Advance.cend());
+    // The widest character but the tab, whose advance is a whole tab stop: a line with a tab is
+    // measured a character at a time anyway, and with the tab in it the bound passed every line.
+    m_widestLatin1 = 0;
+    for (size_t c = 0; c < m_latin1Advance.size(); ++c) {
+        if (c != u'\t') {
+            m_widestLatin1 = std::max(m_widestLatin1, m_latin1Advance[c]);
+        }
+    }
     m_otherAdvances.clear();
     m_checkpoints.clear();
     m_widestLine = 0;
@@ -145,6 +154,20 @@ void LineTextView::changeEvent(QEvent* event)
         updateMetrics();
     }
     QAbstractScrollArea::changeEvent(event);
+}
+
+// The frame's repaint on a change of focus leaves the viewport out: the caret is shown or hidden
+// here.
+void LineTextView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(caretRect());
+}
+
+void LineTextView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update(caretRect());
 }
 
 void LineTextView::setText(const QString& text)
@@ -186,8 +209,8 @@ void LineTextView::indexLines(qsizetype from)
         const qsizetype stop = end < 0 ? size : end;
         // Latin-1 without tabs, all that files and the bus bring, takes the table alone, in a loop
         // without branches; a line with anything else is measured again a character at a time.
-        // A Latin-1 line too short to pass the widest so far, even in the widest character, is
-        // not measured at all: only searched for anything else, which is quicker still.
+        // A Latin-1 line too short to pass the widest so far, even in the widest character (the
+        // tab aside), is not measured at all: only searched for anything else, which is quicker.
         Units width = 0;
         unsigned special = 0;
         if ((stop - start) * m_widestLatin1 <= m_widestLine) {
@@ -358,6 +381,13 @@ void LineTextView::updateScrollBars()
 
 void LineTextView::scrollToEnd()
 {
+    // The end is where Ctrl+End goes: after a final line end, the empty line that follows it. A
+    // press that may start a drag is a selection in the making and keeps its anchor too.
+    if (m_anchor == m_cursor && !m_dragging) {
+        const int last = cursorLines() - 1;
+        moveCursor({last, lineLength(last)}, false);
+        m_desiredX.reset();
+    }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
@@ -381,15 +411,23 @@ bool LineTextView::event(QEvent* event)
     return handled;
 }
 
-void LineTextView::paintEvent(QPaintEvent* /*event*/)
+void LineTextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().base());
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, palette().base());
     painter.setFont(m_paintFont);
-    const int first = verticalScrollBar()->value();
-    const int last = std::min(lineCount(), first + visibleLines() + 1);
+    // Only the lines that the region to paint touches: a caret that moves repaints a line or two.
+    const int top = verticalScrollBar()->value();
+    const int first = top + std::max(0, (dirty.top() - kMargin) / m_lineHeight);
+    const int last =
+        std::min({lineCount(), top + visibleLines() + 1, top + (dirty.bottom() - kMargin) / m_lineHeight + 1});
     for (int i = first; i < last; ++i) {
-        paintLine(painter, i, kMargin + (i - first) * m_lineHeight);
+        paintLine(painter, i, kMargin + (i - top) * m_lineHeight);
+    }
+    // The caret, steady, while the keys act here.
+    if (hasFocus()) {
+        painter.fillRect(caretRect(), palette().text());
     }
 }
 
@@ -452,7 +490,8 @@ void LineTextView::paintLine(QPainter& painter, int line, int top) const
 
 LineTextView::Position LineTextView::positionAt(QPoint point) const
 {
-    const int row = static_cast<int>(std::floor(static_cast<double>(point.y() - kMargin) / m_lineHeight));
+    // The margin above the first line shown is that line's: the line before it is not drawn.
+    const int row = std::max(0, static_cast<int>(std::floor(static_cast<double>(point.y() - kMargin) / m_lineHeight)));
     const int line = std::clamp(verticalScrollBar()->value() + row, 0, cursorLines() - 1);
     const Units x = Units{point.x() - kMargin + horizontalScrollBar()->value()} * kUnit;
     return {line, columnAt(line, x)};
@@ -470,11 +509,26 @@ LineTextView::Position LineTextView::visiblePositionAt(QPoint point) const
 
 void LineTextView::moveCursor(Position to, bool extend)
 {
+    const bool hadSelection = m_anchor != m_cursor;
+    const QRect before = hasFocus() ? caretRect() : QRect();
     m_cursor = to;
     if (!extend) {
         m_anchor = to;
     }
-    viewport()->update();
+    // Without a selection before or after, only the caret moved.
+    if (hadSelection || m_anchor != m_cursor) {
+        viewport()->update();
+    } else if (hasFocus()) {
+        viewport()->update(before);
+        viewport()->update(caretRect());
+    }
+}
+
+QRect LineTextView::caretRect() const
+{
+    const int row = m_cursor.line - verticalScrollBar()->value();
+    const auto x = static_cast<int>(std::lround(toPixels(columnX(m_cursor.line, m_cursor.column))));
+    return {kMargin + x - horizontalScrollBar()->value(), kMargin + row * m_lineHeight, 1, m_lineHeight};
 }
 
 void LineTextView::ensureCursorVisible()
@@ -629,6 +683,10 @@ bool LineTextView::moveByKey(QKeyEvent* event)
         const int line = to.line + (key == QKeySequence::MoveToNextLine ? 1 : -1);
         if (line >= 0 && line < cursorLines()) {
             to = {line, columnAt(line, *m_desiredX)};
+        } else {
+            // As in a text box: Up on the first line goes to its start, Down on the last to its end.
+            to.column = line < 0 ? 0 : lineLength(to.line);
+            m_desiredX.reset();
         }
         break;
     }

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QHash>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -30,7 +31,9 @@ public:
     QString toPlainText() const;
     // The number of lines (a text ending in a line end has no empty line after it).
     int lineCount() const;
-    // Brings the last line into view.
+    // Brings the last line into view. Without a selection the cursor goes to the text's end too,
+    // as a text box's that follows new text, so the next key goes on from there; a selection is
+    // the user's and stays as it is.
     void scrollToEnd();
 
     void selectAll();
@@ -49,6 +52,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // A place between two characters: the line and the number of characters before it in the line.
@@ -89,6 +94,8 @@ private:
     Position positionAt(QPoint point) const;
     Position visiblePositionAt(QPoint point) const;
     void moveCursor(Position to, bool extend);
+    // Where the caret is drawn, in the viewport.
+    QRect caretRect() const;
     void ensureCursorVisible();
     bool moveByKey(QKeyEvent* event);
     void movePage(bool down, bool extend);

@@ -2,10 +2,11 @@
 // (4.8 MB; or the number of lines given as the first argument), then one of as many data lines.
 // For each, prints how long the reader alone takes, how long the window takes from its opening
 // with the file handed over until it is shown and painted with the file in its monitor (and how
-// much of that is the loading), and the peak resident memory that adds. Then the time of one paint
-// of the monitor's view holding lines of 64 KiB, the longest the reader takes, scrolled to their
-// start and to their middle. The window is on the platform that QT_QPA_PLATFORM names (offscreen
-// when unset). Usage: parameter_file_bench [lines]
+// much of that is the loading), and the peak resident memory that adds; then how long the monitor
+// takes to be set to the text it shows (the median of 7 times, and their range). Then the time of
+// one paint of the monitor's view holding lines of 64 KiB, the longest the reader takes, scrolled
+// to their start and to their middle. The window is on the platform that QT_QPA_PLATFORM names
+// (offscreen when unset). Usage: parameter_file_bench [lines]
 
 #include "platform/line_text_view.h"
 #include "platform/text_file.h"
@@ -73,6 +74,14 @@ void measure(const char* what, const QString& path)
     const double windowSeconds = seconds(timer);
     const long peak = bench::statusKilobytes("VmHWM");
     const int shownLines = window->txtScrollStatus->lineCount();
+    const QString shown = window->txtScrollStatus->toPlainText();
+    std::vector<double> setTimes;
+    for (int i = 0; i < 7; ++i) {
+        timer.restart();
+        window->txtScrollStatus->setText(shown);
+        setTimes.push_back(seconds(timer));
+    }
+    std::sort(setTimes.begin(), setTimes.end());
     window.reset();
 
     std::printf("%s: %lld bytes, %lld lines (%lld comments, %zu records); reader %.3f s; window %.3f s (%.3f s of it "
@@ -81,6 +90,8 @@ void measure(const char* what, const QString& path)
         what, static_cast<long long>(bytes), static_cast<long long>(read.lines.size()),
         static_cast<long long>(content.comments.size()), content.records.size(), readSeconds, windowSeconds,
         loadSeconds, shownLines, (peak - before) / 1024);
+    std::printf("%s: the monitor set to its %d lines: median %.1f ms (%.1f to %.1f ms of 7)\n", what, shownLines,
+        setTimes[setTimes.size() / 2] * 1000, setTimes.front() * 1000, setTimes.back() * 1000);
 }
 
 // The median of a few paints of the whole view, each painted at once.

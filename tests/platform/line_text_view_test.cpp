@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -15,8 +16,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -96,7 +99,9 @@ struct Action
         Move,
         Release,
         DoubleClick,
-        Tick
+        Tick,
+        Append, // text added at the end
+        Follow // text added at the end and the view following it, as the sniffer and the monitor do
     };
     Kind kind;
     Qt::Key key = Qt::Key_unknown;
@@ -107,6 +112,8 @@ struct Action
     int pastBottom = 0;
     int pastTop = 0;
     int pastRight = 0;
+    bool inTopMargin = false; // or in the margin above the first line shown, at the column given
+    QString text{};
 };
 
 Action key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -124,6 +131,34 @@ Action mouse(Action::Kind kind, int line, int column, Qt::KeyboardModifiers modi
     return {Action::Kind(kind), Qt::Key_unknown, modifiers, line, column};
 }
 
+Action inTopMargin(Action::Kind kind, int column)
+{
+    Action action = mouse(kind, 0, column);
+    action.inTopMargin = true;
+    return action;
+}
+
+Action append(const QString& text)
+{
+    Action action{Action::Append};
+    action.text = text;
+    return action;
+}
+
+Action follow(const QString& text)
+{
+    Action action{Action::Follow};
+    action.text = text;
+    return action;
+}
+
+// A place in the text: a line and the place before a column of it.
+struct Place
+{
+    int line = 0;
+    int column = 0;
+};
+
 struct InputCase
 {
     const char* name;
@@ -132,6 +167,9 @@ struct InputCase
     int verticalScroll = 0;
     int horizontalScroll = 0; // -1: scrolled sideways
     bool autoScrolling = false;
+    // With a place, the actions are done with the view focused, and the caret must be shown there
+    // and nowhere else, and not at all once the view loses focus.
+    std::optional<Place> caret{};
 };
 
 void PrintTo(const InputCase& input, std::ostream* out)
@@ -169,6 +207,9 @@ protected:
         }
         if (action.pastRight != 0) {
             x = m_view.viewport()->width() + action.pastRight;
+        }
+        if (action.inTopMargin) {
+            y = kMargin / 2.0;
         }
         return {x, y};
     }
@@ -209,7 +250,42 @@ protected:
             QMetaObject::invokeMethod(timer, "timeout");
             break;
         }
+        case Action::Append:
+            m_view.appendText(action.text);
+            break;
+        case Action::Follow:
+            m_view.appendText(action.text);
+            m_view.scrollToEnd();
+            break;
         }
+    }
+
+    // The carets the window shows once it has painted what changed, read from its window's
+    // backing store (not painted anew, so a part left unpainted shows): the places of a column
+    // in the text's colour across a whole line's height, on the lines shown whole.
+    std::vector<Place> caretsShown()
+    {
+        QApplication::processEvents();
+        const QImage shown = m_view.screen()->grabWindow(m_view.winId()).toImage();
+        const QPoint origin = m_view.viewport()->mapTo(&m_view, QPoint(0, 0));
+        const QRgb ink = m_view.palette().text().color().rgb();
+        const int lineHeight = m_view.fontMetrics().height();
+        std::vector<Place> carets;
+        for (int row = 0; kMargin + (row + 1) * lineHeight <= m_view.viewport()->height(); ++row) {
+            const int top = origin.y() + kMargin + row * lineHeight;
+            for (int x = 0; x < m_view.viewport()->width(); ++x) {
+                bool solid = true;
+                for (int y = top; y < top + lineHeight && solid; ++y) {
+                    solid = shown.pixel(origin.x() + x, y) == ink;
+                }
+                if (solid) {
+                    const qreal column = (x - kMargin + m_view.horizontalScrollBar()->value()) / m_charWidth;
+                    carets.push_back(
+                        {m_view.verticalScrollBar()->value() + row, static_cast<int>(std::lround(column))});
+                }
+            }
+        }
+        return carets;
     }
 
     LineTextView m_view;
@@ -219,8 +295,22 @@ protected:
 TEST_P(LineTextViewInputTest, SelectsAndScrollsAsATextBox)
 {
     const InputCase& input = GetParam();
+    if (input.caret) {
+        m_view.activateWindow();
+        m_view.setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(m_view.hasFocus());
+    }
     for (const Action& action : input.actions) {
         perform(action);
+    }
+    if (input.caret) {
+        const std::vector<Place> carets = caretsShown();
+        ASSERT_EQ(carets.size(), 1U);
+        EXPECT_EQ(carets[0].line, input.caret->line);
+        EXPECT_EQ(carets[0].column, input.caret->column);
+        m_view.clearFocus();
+        EXPECT_TRUE(caretsShown().empty());
     }
     EXPECT_EQ(m_view.selectedText().toStdString(), input.selected.toStdString());
     EXPECT_EQ(m_view.verticalScrollBar()->value(), input.verticalScroll);
@@ -290,6 +380,25 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
         InputCase{"PageUpSelectsBack", {key(Qt::Key_PageDown), key(Qt::Key_PageDown), shifted(Qt::Key_PageUp)},
             plain(lines(10, 10)), 10},
         InputCase{"CtrlASelectsEverything", {key(Qt::Key_A, Qt::ControlModifier)}, plain(kTableText)},
+        InputCase{"UpOnTheFirstLineGoesToItsStart",
+            {key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right), shifted(Qt::Key_Up)}, "alp"},
+        InputCase{"DownOnTheLastLineGoesToItsEnd",
+            {append(QStringLiteral("line 40\r\nlast")), key(Qt::Key_End, Qt::ControlModifier), key(Qt::Key_Home),
+                shifted(Qt::Key_Down)},
+            "last", 32},
+        // The caret.
+        InputCase{"TheCaretShowsWhereTheKeysAct",
+            {key(Qt::Key_Down), key(Qt::Key_Down), key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right)}, "", 0,
+            0, false, Place{2, 3}},
+        InputCase{"TheCaretIsAtTheMovingEndOfASelection", {key(Qt::Key_Down), key(Qt::Key_Right), shifted(Qt::Key_Up)},
+            "lpha beta, gamma\nx", 0, 0, false, Place{0, 1}},
+        // The view following new text: without a selection the keys go on from the text's end.
+        InputCase{"UpAfterFollowingGoesUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_Up)}, "line 44\n", 35, 0,
+            false, Place{44, 0}},
+        InputCase{"DownAfterFollowingGoesDownFromTheEnd",
+            {follow(lines(40, 5)), key(Qt::Key_Left), shifted(Qt::Key_Down)}, "\n", 35},
+        InputCase{"PageUpAfterFollowingGoesAPageUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_PageUp)},
+            plain(lines(35, 10)), 26},
         // The mouse.
         InputCase{"ADragSelectsPartOfALine",
             {mouse(Action::Press, 0, 2), mouse(Action::Move, 0, 5), mouse(Action::Release, 0, 5)}, "pha"},
@@ -322,11 +431,46 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
             {mouse(Action::Press, 8, 0), Action{Action::Move, Qt::Key_unknown, {}, 0, 4, 20}, {Action::Tick},
                 mouse(Action::Move, 9, 4)},
             "line 8\nline", 1},
+        InputCase{"APressInTheTopMarginGoesToTheFirstLineShown",
+            {key(Qt::Key_End, Qt::ControlModifier), inTopMargin(Action::Press, 2), inTopMargin(Action::Release, 2),
+                shifted(Qt::Key_End)},
+            "ne 30", 30},
         InputCase{"ADragPastTheRightEdgeScrollsSideways",
             {mouse(Action::Press, 3, 0), Action{Action::Move, Qt::Key_unknown, {}, 3, 0, 0, 0, 20}, {Action::Tick},
                 {Action::Tick}, mouse(Action::Move, 3, 40), mouse(Action::Release, 3, 40)},
             QString(40, u'w'), 0, -1}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+TEST(LineTextViewTest, FollowingNewTextKeepsWhatTheUserSelects)
+{
+    LineTextView view;
+    view.resize(300, 100);
+    view.show();
+    view.setText(lines(0, 50));
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    view.appendText(lines(50, 5));
+    view.scrollToEnd();
+    EXPECT_EQ(view.selectedText(), QStringLiteral("li"));
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("lin"));
+
+    // A press is where a drag starts, while the text goes on growing.
+    const int lineHeight = view.fontMetrics().height();
+    view.verticalScrollBar()->setValue(0);
+    const QPointF press(kMargin + 1, kMargin + lineHeight / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, press, view.viewport()->mapToGlobal(press), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &down);
+    view.appendText(lines(55, 5));
+    view.scrollToEnd();
+    const QPointF drag(kMargin + 1, kMargin + 1.5 * lineHeight);
+    QMouseEvent move(
+        QEvent::MouseMove, drag, view.viewport()->mapToGlobal(drag), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    const int shown = view.verticalScrollBar()->value();
+    EXPECT_EQ(view.selectedText(), plain(lines(0, shown + 1)));
+}
 
 TEST(LineTextViewTest, CopyPutsTheSelectedSpanOnTheClipboard)
 {
@@ -388,6 +532,29 @@ INSTANTIATE_TEST_SUITE_P(Characters, LineTextViewRangeTest,
         RangeCase{"ATabGoesToTheNextStop", QStringLiteral("ab\tcd\tef")},
         RangeCase{"BeyondLatin1", QStringLiteral("\u20ac 10 \u2126 \u03b1\u03b2 \U0001F600 end")}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST(LineTextViewTest, AShortLineOfTabsAfterAWiderLineSetsTheRange)
+{
+    LineTextView view;
+    view.resize(60, 200);
+    view.show();
+    // The tabs are fewer than the wider line's characters would be even in the widest character
+    // but the tab: only their stops take them past it.
+    const QString wider(20, u'W');
+    const QString tabs(8, u'\t');
+    const QFontMetricsF metrics(paintFont(view.font()));
+    qreal widest = 0;
+    for (char16_t c = 0; c < 256; ++c) {
+        if (c != u'\t') {
+            widest = std::max(widest, metrics.horizontalAdvance(QString(QChar(c))));
+        }
+    }
+    ASSERT_LT(static_cast<qreal>(tabs.size()) * widest, drawnWidth(view, wider));
+    ASSERT_GT(drawnWidth(view, tabs), drawnWidth(view, wider));
+    view.setText(wider + QStringLiteral("\r\n") + tabs + QStringLiteral("\r\nshort"));
+    EXPECT_EQ(view.horizontalScrollBar()->maximum() + view.viewport()->width(),
+        static_cast<int>(std::ceil(drawnWidth(view, tabs))) + 2 * kMargin);
+}
 
 TEST(LineTextViewTest, NoHorizontalBarWhenNoLineIsCut)
 {
@@ -577,12 +744,21 @@ TEST(LineTextViewTest, TheFrameShowsFocus)
     QApplication::processEvents();
     ASSERT_TRUE(view.hasFocus());
     const QImage focused = view.grab().toImage();
-    // The frame's middle on each side, and the text inside unchanged.
+    // The frame's middle on each side, and the text inside unchanged but for the caret before its
+    // first character.
     for (const QPoint at : {QPoint(0, 50), QPoint(199, 50), QPoint(100, 0), QPoint(100, 99)}) {
         SCOPED_TRACE(at.x() * 1000 + at.y());
         EXPECT_NE(blurred.pixel(at), focused.pixel(at));
     }
-    EXPECT_EQ(blurred.copy(view.viewport()->geometry()), focused.copy(view.viewport()->geometry()));
+    const QRect inside = view.viewport()->geometry();
+    const QRect caret(inside.left() + kMargin, inside.top() + kMargin, 1, view.fontMetrics().height());
+    EXPECT_NE(blurred.copy(caret), focused.copy(caret));
+    QImage blurredText = blurred.copy(inside);
+    QImage focusedText = focused.copy(inside);
+    for (QImage* image : {&blurredText, &focusedText}) {
+        QPainter(image).fillRect(caret.translated(-inside.topLeft()), Qt::magenta);
+    }
+    EXPECT_EQ(blurredText, focusedText);
 }
 
 } // namespace
