@@ -1,8 +1,9 @@
 // A test program like every suite (the same test_main.cpp and support code) with one test per
 // kind of leak that our code can make through Qt. The tests around it build, show and close the
 // main window and tool windows, run timers and flood the event queue, so Qt holds what a long
-// test process leaves behind. ctest runs the program once per kind (tests/CMakeLists.txt) and
-// passes only when LeakSanitizer's report at exit names that kind's leaking function.
+// test process leaves behind; a kind that hides best in the program's last test leaks there.
+// ctest runs the program once per kind (tests/CMakeLists.txt) and passes only when
+// LeakSanitizer's report at exit names that kind's leaking function.
 
 #include "graph/frm_graphic.h"
 #include "locations/frm_options.h"
@@ -14,7 +15,9 @@
 #include "transfer/frm_cfg_check.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -158,6 +161,35 @@ void floodWidgetsTimersAndEvents()
     return timer;
 }
 
+// A dialog of a few hundred controls, as large as the largest tool windows, made and not shown.
+[[gnu::noinline]] QObject* leakLargeDialog()
+{
+    auto* dialog = new QDialog; // NOLINT: leaked on purpose
+    auto* grid = new QGridLayout(dialog);
+    for (int row = 0; row < 60; ++row) {
+        grid->addWidget(new QLabel(QStringLiteral("Parameter %1").arg(row), dialog), row, 0);
+        grid->addWidget(new QLineEdit(dialog), row, 1);
+        grid->addWidget(new QPushButton(QStringLiteral("Set"), dialog), row, 2);
+    }
+    return dialog;
+}
+
+// The test that the program runs last.
+const ::testing::TestInfo* lastTestToRun()
+{
+    const ::testing::UnitTest& program = *::testing::UnitTest::GetInstance();
+    const ::testing::TestInfo* last = nullptr;
+    for (int i = 0; i < program.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *program.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            if (suite.GetTestInfo(j)->should_run()) {
+                last = suite.GetTestInfo(j);
+            }
+        }
+    }
+    return last;
+}
+
 struct LeakKind
 {
     const char* name;
@@ -165,6 +197,9 @@ struct LeakKind
 };
 
 class PlantedLeakTest : public ::testing::TestWithParam<LeakKind>
+{};
+
+class PlantedLastLeakTest : public ::testing::TestWithParam<LeakKind>
 {};
 
 } // namespace
@@ -209,4 +244,17 @@ TEST_P(PlantedLeakTest, LeaksBetweenBusyTests)
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLeakTest,
     ::testing::Values(LeakKind{"Object", leakParentlessObject}, LeakKind{"Widget", leakParentlessWidget},
         LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer}),
+    [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
+
+// The leak is the last thing the program's last test does: what the leaking code left behind
+// (in the registers, say, which the copies of a large window's lists go through) is still there
+// when the program ends.
+TEST_P(PlantedLastLeakTest, LeaksInTheLastTest)
+{
+    ASSERT_EQ(::testing::UnitTest::GetInstance()->current_test_info(), lastTestToRun())
+        << "runs as the program's last test";
+    GetParam().leak();
+}
+
+INSTANTIATE_TEST_SUITE_P(Last, PlantedLastLeakTest, ::testing::Values(LeakKind{"LargeDialog", leakLargeDialog}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
