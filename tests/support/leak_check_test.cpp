@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
@@ -161,6 +162,34 @@ void floodWidgetsTimersAndEvents()
     return timer;
 }
 
+// A window whose popup menu was shown once.
+[[gnu::noinline]] QObject* leakWindowWithPopupMenu()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    window->resize(200, 100);
+    window->show();
+    auto* menu = new QMenu(window);
+    menu->addAction(QStringLiteral("Copy"));
+    menu->addAction(QStringLiteral("Paste"));
+    menu->popup(window->mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    return window;
+}
+
+// A window whose dialog was shown once.
+[[gnu::noinline]] QObject* leakWindowWithChildDialog()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    window->resize(200, 100);
+    window->show();
+    auto* dialog = new QDialog(window);
+    dialog->show();
+    QApplication::processEvents();
+    dialog->hide();
+    return window;
+}
+
 // A dialog of a few hundred controls, as large as the largest tool windows, made and not shown.
 [[gnu::noinline]] QObject* leakLargeDialog()
 {
@@ -243,7 +272,8 @@ TEST_P(PlantedLeakTest, LeaksBetweenBusyTests)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLeakTest,
     ::testing::Values(LeakKind{"Object", leakParentlessObject}, LeakKind{"Widget", leakParentlessWidget},
-        LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer}),
+        LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer},
+        LeakKind{"PopupMenuWindow", leakWindowWithPopupMenu}, LeakKind{"ChildDialogWindow", leakWindowWithChildDialog}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
 
 // The leak is the last thing the program's last test does: what the leaking code left behind

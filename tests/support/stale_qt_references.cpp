@@ -1,10 +1,11 @@
 #include "tests/support/stale_qt_references.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstddef>
 #include <cstdio>
@@ -63,7 +64,45 @@ private:
     int m_priority;
 };
 
+// QWidget::destroy() is protected; a pointer to it, taken through a subclass, calls it on any
+// widget.
+class WindowReleaser : public QWidget
+{
+public:
+    static void releaseWindow(QWidget& widget) { (widget.*(&WindowReleaser::destroy))(true, true); }
+};
+
 } // namespace
+
+std::vector<QPointer<QWindow>> releaseChildWindows()
+{
+    // The QApplication frees the native windows of the widgets without a parent when it goes;
+    // the window of a popup menu, a dialog or a combo box's list that such a widget owns stays,
+    // and so does its address in the buffer of Qt's list of windows, which Qt empties but keeps
+    // to the end. The window points at its widget, and that widget at the one that owns it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->parentWidget() != nullptr && window->windowHandle() != nullptr) {
+            WindowReleaser::releaseWindow(*window);
+        }
+    }
+    const QWindowList left = QGuiApplication::allWindows();
+    return {left.cbegin(), left.cend()};
+}
+
+bool windowsReleased(const std::vector<QPointer<QWindow>>& windows)
+{
+    bool released = true;
+    for (const QPointer<QWindow>& window : windows) {
+        if (!window.isNull()) {
+            std::fprintf(stderr,
+                "windowsReleased: a %s (\"%s\") outlived the QApplication; the leak check may miss a leak\n",
+                window->metaObject()->className(), qPrintable(window->title()));
+            released = false;
+        }
+    }
+    return released;
+}
 
 void forgetLastMouseReceiver()
 {

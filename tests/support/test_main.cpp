@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -127,17 +128,25 @@ int main(int argc, char** argv)
         }
     }
     int result = 0;
+    bool trusted = true;
     {
-        QApplication app(argc, argv);
-        // The windows are tested in the font the program sets.
-        useWindowFont();
-        result = RUN_ALL_TESTS();
-        forgetLastMouseReceiver();
+        std::vector<QPointer<QWindow>> windowsLeft;
+        {
+            QApplication app(argc, argv);
+            // The windows are tested in the font the program sets.
+            useWindowFont();
+            result = RUN_ALL_TESTS();
+            windowsLeft = releaseChildWindows();
+            forgetLastMouseReceiver();
+        }
+        // The QApplication frees the other windows left when it goes.
+        trusted = windowsReleased(windowsLeft);
     }
     // Only once the QApplication has gone: it drops the events still queued, which leaves their
     // receivers' addresses in the queue's buffer too. Then an object any test leaked is
     // reported at exit.
-    if (!releasePostedEventBuffer() && result == 0) {
+    trusted = releasePostedEventBuffer() && trusted;
+    if (!trusted && result == 0) {
         result = 1;
     }
     // Last, so that nothing copies through them after.
