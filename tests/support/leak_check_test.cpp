@@ -14,7 +14,9 @@
 #include "tests/support/tool_services_fakes.h"
 #include "transfer/frm_cfg_check.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
@@ -190,6 +192,43 @@ void floodWidgetsTimersAndEvents()
     return window;
 }
 
+// A window whose combo box opened its list on a click, and closed it when an entry was picked.
+// The combo box fills the window.
+[[gnu::noinline]] QObject* leakWindowWithComboBoxPopup()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* combo = new QComboBox(window);
+    combo->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")});
+    layout->addWidget(combo);
+    window->resize(200, 30);
+    window->show();
+    QTest::mouseMove(window->windowHandle(), QPoint(20, 10));
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_FALSE(list->isVisible());
+    return window;
+}
+
+// A window whose button the mouse went onto and moved over. The button fills the window.
+[[gnu::noinline]] QObject* leakWindowWithChildUnderMouse()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QPushButton(QStringLiteral("Leaked"), window));
+    window->resize(200, 100);
+    window->show();
+    QTest::mouseMove(window->windowHandle(), QPoint(5, 5));
+    QTest::mouseMove(window->windowHandle(), QPoint(50, 50));
+    return window;
+}
+
 // A dialog of a few hundred controls, as large as the largest tool windows, made and not shown.
 [[gnu::noinline]] QObject* leakLargeDialog()
 {
@@ -273,7 +312,8 @@ TEST_P(PlantedLeakTest, LeaksBetweenBusyTests)
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLeakTest,
     ::testing::Values(LeakKind{"Object", leakParentlessObject}, LeakKind{"Widget", leakParentlessWidget},
         LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer},
-        LeakKind{"PopupMenuWindow", leakWindowWithPopupMenu}, LeakKind{"ChildDialogWindow", leakWindowWithChildDialog}),
+        LeakKind{"PopupMenuWindow", leakWindowWithPopupMenu}, LeakKind{"ChildDialogWindow", leakWindowWithChildDialog},
+        LeakKind{"ComboBoxPopup", leakWindowWithComboBoxPopup}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
 
 // The leak is the last thing the program's last test does: what the leaking code left behind
@@ -286,5 +326,7 @@ TEST_P(PlantedLastLeakTest, LeaksInTheLastTest)
     GetParam().leak();
 }
 
-INSTANTIATE_TEST_SUITE_P(Last, PlantedLastLeakTest, ::testing::Values(LeakKind{"LargeDialog", leakLargeDialog}),
+INSTANTIATE_TEST_SUITE_P(Last, PlantedLastLeakTest,
+    ::testing::Values(
+        LeakKind{"LargeDialog", leakLargeDialog}, LeakKind{"ChildUnderMouse", leakWindowWithChildUnderMouse}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstddef>
@@ -72,6 +75,25 @@ public:
     static void releaseWindow(QWidget& widget) { (widget.*(&WindowReleaser::destroy))(true, true); }
 };
 
+// A widget without a window of its own, with a cursor of its own, that notes what the mouse did
+// to it.
+class MouseTarget : public QWidget
+{
+public:
+    explicit MouseTarget(QWidget* parent)
+        : QWidget(parent)
+    {
+        setCursor(Qt::CrossCursor);
+    }
+
+    bool entered = false;
+    bool pressed = false;
+
+protected:
+    void enterEvent(QEnterEvent* /*event*/) override { entered = true; }
+    void mousePressEvent(QMouseEvent* event) override { pressed = pressed || event->spontaneous(); }
+};
+
 } // namespace
 
 std::vector<QPointer<QWindow>> releaseChildWindows()
@@ -104,14 +126,32 @@ bool windowsReleased(const std::vector<QPointer<QWindow>>& windows)
     return released;
 }
 
-void forgetLastMouseReceiver()
+bool forgetWidgetsUnderMouse()
 {
     // Application modal, so that a dialog a test left open cannot block the mouse from it.
     QWidget window;
     window.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* target = new MouseTarget(&window);
+    layout->addWidget(target);
     window.resize(20, 20);
     window.show();
+    // Qt keeps guarded pointers to the widget the mouse last went over, to the one it last
+    // entered (the cursor code, for a widget without a window of its own, which takes that
+    // widget's cursor for the window) and to the one a button was last pressed on, until
+    // another takes its place.
     QTest::mouseMove(window.windowHandle(), QPoint(10, 10));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    const bool cursorTaken = window.windowHandle()->cursor().shape() == Qt::CrossCursor;
+    if (!target->entered || !target->pressed || !cursorTaken) {
+        std::fprintf(stderr,
+            "forgetWidgetsUnderMouse: the mouse did not reach a widget of its own (entered %d, pressed %d, its "
+            "cursor taken %d); the leak check may miss a leak\n",
+            target->entered, target->pressed, cursorTaken);
+        return false;
+    }
+    return true;
 }
 
 bool releasePostedEventBuffer()

@@ -137,10 +137,10 @@ int main(int argc, char** argv)
             useWindowFont();
             result = RUN_ALL_TESTS();
             windowsLeft = releaseChildWindows();
-            forgetLastMouseReceiver();
+            trusted = forgetWidgetsUnderMouse();
         }
         // The QApplication frees the other windows left when it goes.
-        trusted = windowsReleased(windowsLeft);
+        trusted = windowsReleased(windowsLeft) && trusted;
     }
     // Only once the QApplication has gone: it drops the events still queued, which leaves their
     // receivers' addresses in the queue's buffer too. Then an object any test leaked is
