@@ -1,8 +1,9 @@
 // A test program like every suite (the same test_main.cpp and support code) with one test per
 // kind of leak that our code can make through Qt. The tests around it build, show and close the
 // main window and tool windows, run timers and flood the event queue, so Qt holds what a long
-// test process leaves behind. ctest runs the program once per kind (tests/CMakeLists.txt) and
-// passes only when LeakSanitizer's report at exit names that kind's leaking function.
+// test process leaves behind; a kind that hides best in the program's last test leaks there.
+// ctest runs the program once per kind (tests/CMakeLists.txt) and passes only when
+// LeakSanitizer's report at exit names that kind's leaking function.
 
 #include "graph/frm_graphic.h"
 #include "locations/frm_options.h"
@@ -13,10 +14,15 @@
 #include "tests/support/tool_services_fakes.h"
 #include "transfer/frm_cfg_check.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
@@ -158,6 +164,100 @@ void floodWidgetsTimersAndEvents()
     return timer;
 }
 
+// A window whose popup menu was shown once.
+[[gnu::noinline]] QObject* leakWindowWithPopupMenu()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    window->resize(200, 100);
+    window->show();
+    auto* menu = new QMenu(window);
+    menu->addAction(QStringLiteral("Copy"));
+    menu->addAction(QStringLiteral("Paste"));
+    menu->popup(window->mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    return window;
+}
+
+// A window whose dialog was shown once.
+[[gnu::noinline]] QObject* leakWindowWithChildDialog()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    window->resize(200, 100);
+    window->show();
+    auto* dialog = new QDialog(window);
+    dialog->show();
+    QApplication::processEvents();
+    dialog->hide();
+    return window;
+}
+
+// A window whose combo box opened its list on a click, and closed it when an entry was picked.
+// The combo box fills the window.
+[[gnu::noinline]] QObject* leakWindowWithComboBoxPopup()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* combo = new QComboBox(window);
+    combo->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")});
+    layout->addWidget(combo);
+    window->resize(200, 30);
+    window->show();
+    QTest::mouseMove(window->windowHandle(), QPoint(20, 10));
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_FALSE(list->isVisible());
+    return window;
+}
+
+// A window whose button the mouse went onto and moved over. The button fills the window.
+[[gnu::noinline]] QObject* leakWindowWithChildUnderMouse()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QPushButton(QStringLiteral("Leaked"), window));
+    window->resize(200, 100);
+    window->show();
+    QTest::mouseMove(window->windowHandle(), QPoint(5, 5));
+    QTest::mouseMove(window->windowHandle(), QPoint(50, 50));
+    return window;
+}
+
+// A dialog of a few hundred controls, as large as the largest tool windows, made and not shown.
+[[gnu::noinline]] QObject* leakLargeDialog()
+{
+    auto* dialog = new QDialog; // NOLINT: leaked on purpose
+    auto* grid = new QGridLayout(dialog);
+    for (int row = 0; row < 60; ++row) {
+        grid->addWidget(new QLabel(QStringLiteral("Parameter %1").arg(row), dialog), row, 0);
+        grid->addWidget(new QLineEdit(dialog), row, 1);
+        grid->addWidget(new QPushButton(QStringLiteral("Set"), dialog), row, 2);
+    }
+    return dialog;
+}
+
+// The test that the program runs last.
+const ::testing::TestInfo* lastTestToRun()
+{
+    const ::testing::UnitTest& program = *::testing::UnitTest::GetInstance();
+    const ::testing::TestInfo* last = nullptr;
+    for (int i = 0; i < program.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *program.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            if (suite.GetTestInfo(j)->should_run()) {
+                last = suite.GetTestInfo(j);
+            }
+        }
+    }
+    return last;
+}
+
 struct LeakKind
 {
     const char* name;
@@ -165,6 +265,9 @@ struct LeakKind
 };
 
 class PlantedLeakTest : public ::testing::TestWithParam<LeakKind>
+{};
+
+class PlantedLastLeakTest : public ::testing::TestWithParam<LeakKind>
 {};
 
 } // namespace
@@ -208,5 +311,22 @@ TEST_P(PlantedLeakTest, LeaksBetweenBusyTests)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLeakTest,
     ::testing::Values(LeakKind{"Object", leakParentlessObject}, LeakKind{"Widget", leakParentlessWidget},
-        LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer}),
+        LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer},
+        LeakKind{"PopupMenuWindow", leakWindowWithPopupMenu}, LeakKind{"ChildDialogWindow", leakWindowWithChildDialog},
+        LeakKind{"ComboBoxPopup", leakWindowWithComboBoxPopup}),
+    [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
+
+// The leak is the last thing the program's last test does: what the leaking code left behind
+// (in the registers, say, which the copies of a large window's lists go through) is still there
+// when the program ends.
+TEST_P(PlantedLastLeakTest, LeaksInTheLastTest)
+{
+    ASSERT_EQ(::testing::UnitTest::GetInstance()->current_test_info(), lastTestToRun())
+        << "runs as the program's last test";
+    GetParam().leak();
+}
+
+INSTANTIATE_TEST_SUITE_P(Last, PlantedLastLeakTest,
+    ::testing::Values(
+        LeakKind{"LargeDialog", leakLargeDialog}, LeakKind{"ChildUnderMouse", leakWindowWithChildUnderMouse}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });

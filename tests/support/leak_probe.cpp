@@ -35,6 +35,7 @@ namespace {
 
 int main(int argc, char** argv)
 {
+    bool trusted = true;
     {
         QApplication app(argc, argv);
         const char* kind = argc > 1 ? argv[1] : "";
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
             return 2;
         }
         QApplication::processEvents();
-        forgetLastMouseReceiver();
+        trusted = forgetWidgetsUnderMouse();
     }
-    return releasePostedEventBuffer() ? 0 : 1;
+    return releasePostedEventBuffer() && trusted ? 0 : 1;
 }

@@ -1,10 +1,14 @@
 #include "tests/support/stale_qt_references.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstddef>
 #include <cstdio>
@@ -63,16 +67,91 @@ private:
     int m_priority;
 };
 
+// QWidget::destroy() is protected; a pointer to it, taken through a subclass, calls it on any
+// widget.
+class WindowReleaser : public QWidget
+{
+public:
+    static void releaseWindow(QWidget& widget) { (widget.*(&WindowReleaser::destroy))(true, true); }
+};
+
+// A widget without a window of its own, with a cursor of its own, that notes what the mouse did
+// to it.
+class MouseTarget : public QWidget
+{
+public:
+    explicit MouseTarget(QWidget* parent)
+        : QWidget(parent)
+    {
+        setCursor(Qt::CrossCursor);
+    }
+
+    bool entered = false;
+    bool pressed = false;
+
+protected:
+    void enterEvent(QEnterEvent* /*event*/) override { entered = true; }
+    void mousePressEvent(QMouseEvent* event) override { pressed = pressed || event->spontaneous(); }
+};
+
 } // namespace
 
-void forgetLastMouseReceiver()
+std::vector<QPointer<QWindow>> releaseChildWindows()
+{
+    // The QApplication frees the native windows of the widgets without a parent when it goes;
+    // the window of a popup menu, a dialog or a combo box's list that such a widget owns stays,
+    // and so does its address in the buffer of Qt's list of windows, which Qt empties but keeps
+    // to the end. The window points at its widget, and that widget at the one that owns it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->parentWidget() != nullptr && window->windowHandle() != nullptr) {
+            WindowReleaser::releaseWindow(*window);
+        }
+    }
+    const QWindowList left = QGuiApplication::allWindows();
+    return {left.cbegin(), left.cend()};
+}
+
+bool windowsReleased(const std::vector<QPointer<QWindow>>& windows)
+{
+    bool released = true;
+    for (const QPointer<QWindow>& window : windows) {
+        if (!window.isNull()) {
+            std::fprintf(stderr,
+                "windowsReleased: a %s (\"%s\") outlived the QApplication; the leak check may miss a leak\n",
+                window->metaObject()->className(), qPrintable(window->title()));
+            released = false;
+        }
+    }
+    return released;
+}
+
+bool forgetWidgetsUnderMouse()
 {
     // Application modal, so that a dialog a test left open cannot block the mouse from it.
     QWidget window;
     window.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* target = new MouseTarget(&window);
+    layout->addWidget(target);
     window.resize(20, 20);
     window.show();
+    // Qt keeps guarded pointers to the widget the mouse last went over, to the one it last
+    // entered (the cursor code, for a widget without a window of its own, which takes that
+    // widget's cursor for the window) and to the one a button was last pressed on, until
+    // another takes its place.
     QTest::mouseMove(window.windowHandle(), QPoint(10, 10));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    const bool cursorTaken = window.windowHandle()->cursor().shape() == Qt::CrossCursor;
+    if (!target->entered || !target->pressed || !cursorTaken) {
+        std::fprintf(stderr,
+            "forgetWidgetsUnderMouse: the mouse did not reach a widget of its own (entered %d, pressed %d, its "
+            "cursor taken %d); the leak check may miss a leak\n",
+            target->entered, target->pressed, cursorTaken);
+        return false;
+    }
+    return true;
 }
 
 bool releasePostedEventBuffer()
