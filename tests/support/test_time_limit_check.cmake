@@ -1,0 +1,67 @@
+# Checks the time limit that ctest gives the suites: without VARNIC_TEST_TIMEOUT in the
+# environment the build's default, with it the seconds it gives (0: none), and never a value of
+# its own in the test's environment, where it would hide the caller's from test_main.cpp.
+# Run by ctest as support/TestTimeLimit with CTEST (the ctest program), TEST_DIR (the build's
+# tests folder), SUITE (a ctest test made of one GoogleTest suite) and DEFAULT_LIMIT (seconds).
+
+# The ctest properties of SUITE as ctest lists them with the environment's limit `limit`
+# ("" for none): TIMEOUT in `timeout` ("" when not set), ENVIRONMENT in `environment`.
+function(suite_properties limit)
+    if(limit STREQUAL "")
+        unset(ENV{VARNIC_TEST_TIMEOUT})
+    else()
+        set(ENV{VARNIC_TEST_TIMEOUT} "${limit}")
+    endif()
+    execute_process(COMMAND "${CTEST}" --test-dir "${TEST_DIR}" --show-only=json-v1 -R "^${SUITE}$"
+        OUTPUT_VARIABLE json RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "ctest --show-only failed (${result})")
+    endif()
+    string(JSON tests LENGTH "${json}" tests)
+    if(NOT tests EQUAL 1)
+        message(FATAL_ERROR "${SUITE}: ${tests} tests listed")
+    endif()
+    set(timeout "")
+    set(environment "")
+    string(JSON count LENGTH "${json}" tests 0 properties)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        string(JSON name GET "${json}" tests 0 properties ${i} name)
+        string(JSON value GET "${json}" tests 0 properties ${i} value)
+        if(name STREQUAL "TIMEOUT")
+            string(REGEX REPLACE "\\.0*$" "" timeout "${value}")
+        elseif(name STREQUAL "ENVIRONMENT")
+            set(environment "${value}")
+        endif()
+    endforeach()
+    set(timeout "${timeout}" PARENT_SCOPE)
+    set(environment "${environment}" PARENT_SCOPE)
+endfunction()
+
+# The suite's limit is the test's limit times its tests, and a minute.
+suite_properties(7)
+math(EXPR tests "(${timeout} - 60) / 7")
+math(EXPR expected "${tests} * 7 + 60")
+if(tests LESS 1 OR NOT timeout EQUAL expected)
+    message(FATAL_ERROR "VARNIC_TEST_TIMEOUT=7: the suite's TIMEOUT is ${timeout}")
+endif()
+
+foreach(limit IN ITEMS "" 7 1200 0)
+    suite_properties("${limit}")
+    if(environment MATCHES "VARNIC_TEST_TIMEOUT")
+        message(FATAL_ERROR "VARNIC_TEST_TIMEOUT='${limit}': the test's environment sets the limit: ${environment}")
+    endif()
+    set(seconds "${limit}")
+    if(limit STREQUAL "")
+        set(seconds "${DEFAULT_LIMIT}")
+    endif()
+    if(seconds EQUAL 0)
+        set(expected "")
+    else()
+        math(EXPR expected "${tests} * ${seconds} + 60")
+    endif()
+    if(NOT "${timeout}" STREQUAL "${expected}")
+        message(FATAL_ERROR "VARNIC_TEST_TIMEOUT='${limit}': the suite's TIMEOUT is '${timeout}', not '${expected}'")
+    endif()
+endforeach()
+message(STATUS "The suites' time limits follow VARNIC_TEST_TIMEOUT")
