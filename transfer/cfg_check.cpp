@@ -2,6 +2,7 @@
 
 #include "monitor/main_dialogs.h"
 #include "monitor/tool_services.h"
+#include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompts.h"
@@ -26,6 +27,8 @@ const QString kSlave = QStringLiteral("0");
 constexpr int kStartTickMs = 100;
 constexpr int kFirstTimeoutMs = 300;
 constexpr int kResendTimeoutMs = 1500;
+// An answer that has not come within two reply times is not waited for any more.
+constexpr qint64 kGiveUpMs = qint64{2} * kResendTimeoutMs;
 
 // The requests of a parameter's check, in order; 3 is left out for a minimum of 0 and 6 for a
 // maximum of 255. 7 and 8 give the parameter the value read in 0 back.
@@ -218,7 +221,6 @@ void CfgCheck::cmd_Check_Click()
     CfgIndex = static_cast<int16_t>(first);
     m_notRestored.clear();
     m_limitResult.reset();
-    m_writeBackAcknowledged = false;
     m_stopping = Stopping::No;
     m_running = true;
     ReadyToSend = true;
@@ -253,13 +255,8 @@ void CfgCheck::tim_cfgread_timeout_Timer()
         stopTimeout();
         return;
     }
-    // An answer that has not come within two reply times is not waited for any more: a silent
-    // controller leaves no more than a few requests behind, and a later answer to one of them
-    // is judged like any other.
-    for (Outstanding& request : m_outstanding) {
-        ++request.timeOuts;
-    }
-    std::erase_if(m_outstanding, [](const Outstanding& request) { return request.timeOuts >= 2; });
+    // A silent controller leaves no more than a few requests behind.
+    giveUpOldRequests();
     ResendMsg(LastMessage);
 }
 
@@ -289,7 +286,9 @@ void CfgCheck::ResendMsg(const QByteArray& msg)
 void CfgCheck::sendRequest(const QByteArray& msg, int timeoutMs)
 {
     const CfgRecord& record = current();
-    m_outstanding.push_back({m_request, record.ID, isWriteStep(record.Step)});
+    const bool write = isWriteStep(record.Step);
+    m_outstanding.push_back(
+        {m_request, record.ID, write, write ? writtenValue(record) : uint8_t{0}, m_services.clock.msecsSinceEpoch()});
     if (!m_exchange->send(msg, timeoutMs, [this](const QByteArray& frame) { return acceptsFrame(frame); })) {
         m_outstanding.pop_back();
     }
@@ -298,7 +297,8 @@ void CfgCheck::sendRequest(const QByteArray& msg, int timeoutMs)
 bool CfgCheck::acceptsFrame(const QByteArray& frame)
 {
     if (m_stopping != Stopping::AwaitingAcknowledgement) {
-        return answersCurrentRequest(frame);
+        // A garbled frame ends the wait: the request goes again at once (comm_CfgCheck_OnComm).
+        return isGarbled(frame) || answersCurrentRequest(frame);
     }
     // Only the write-back's own acknowledgement ends the wait early. Whatever else comes is
     // passed over: a late answer to an earlier request, even a refusal, says nothing of the
@@ -313,12 +313,24 @@ bool CfgCheck::acceptsFrame(const QByteArray& frame)
 
 bool CfgCheck::answersCurrentRequest(const QByteArray& frame)
 {
+    giveUpOldRequests();
     const OrlexMessageFields reply = m_codec.ParseMessage(frame);
-    const auto answered = std::find_if(m_outstanding.begin(), m_outstanding.end(),
-        [&reply](const Outstanding& request) { return canAnswer(request, reply); });
+    auto answered = m_outstanding.end();
+    if (reply.kind == kKindWriteAck) {
+        // An acknowledgement echoes the value written, so it does not answer an earlier write of
+        // another value that may still be waited for: the maximum's acknowledgement is not taken
+        // for a late answer to the write below the minimum. A controller that echoes nothing is
+        // told by the order alone.
+        answered = std::find_if(m_outstanding.begin(), m_outstanding.end(),
+            [&reply](const Outstanding& request) { return canAnswer(request, reply) && request.value == reply.high; });
+    }
     if (answered == m_outstanding.end()) {
-        // Noise, a corrupted message, another parameter's frame: the request waits on, and goes
-        // again only when its reply time has passed.
+        answered = std::find_if(m_outstanding.begin(), m_outstanding.end(),
+            [&reply](const Outstanding& request) { return canAnswer(request, reply); });
+    }
+    if (answered == m_outstanding.end()) {
+        // Another parameter's frame, an answer of a kind no request out can have: the request
+        // waits on, and goes again only when its reply time has passed.
         qCDebug(lcTransfer) << "Configuration check: not an answer to a request out, passed over:" << frame.toHex(' ');
         return false;
     }
@@ -330,6 +342,34 @@ bool CfgCheck::answersCurrentRequest(const QByteArray& frame)
                             << frame.toHex(' ');
     }
     return isCurrent;
+}
+
+void CfgCheck::giveUpOldRequests()
+{
+    // Measured on the clock, so that it holds across runs too: the port may be closed for a while
+    // in between, and a run started at once still hears the answers to the run before. The
+    // newest copy of the current request is kept whatever the clock says (it may have been set
+    // on): its answer is the one the run waits for.
+    const qint64 now = m_services.clock.msecsSinceEpoch();
+    for (auto it = m_outstanding.begin(); it != m_outstanding.end();) {
+        const bool newestOfCurrent = std::next(it) == m_outstanding.end() && it->request == m_request;
+        if (!newestOfCurrent && now - it->sentAtMs >= kGiveUpMs) {
+            it = m_outstanding.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool CfgCheck::isGarbled(const QByteArray& frame)
+{
+    // A start character inside means the frame is made of the tail of one and the head of the
+    // next (a byte was lost): the exchange looks on from that start character instead.
+    if (frame.indexOf(kOrlexFrameStart, 1) > 0) {
+        return false;
+    }
+    const std::optional<OrlexFrame> fields = OrlexFrame::fromBytes(frame);
+    return !fields || fields->kind() == kKindCorrupted;
 }
 
 bool CfgCheck::canAnswer(const Outstanding& request, const OrlexMessageFields& reply)
@@ -357,12 +397,19 @@ void CfgCheck::comm_CfgCheck_OnComm(const QByteArray& frame)
     if (!m_running) {
         return;
     }
-    CfgRecord& record = current();
-    const OrlexMessageFields reply = m_codec.ParseMessage(frame);
     if (m_stopping != Stopping::No) {
         stopReply();
         return;
     }
+    if (isGarbled(frame)) {
+        // The controller could not read the request, or its answer could not be read: the
+        // request goes again at once instead of after its whole reply time.
+        qCDebug(lcTransfer) << "Configuration check: garbled answer, the request goes again:" << frame.toHex(' ');
+        ResendMsg(LastMessage);
+        return;
+    }
+    CfgRecord& record = current();
+    const OrlexMessageFields reply = m_codec.ParseMessage(frame);
     if (record.Step >= WriteBack) {
         judgeWriteBack(record, reply);
     } else {
@@ -445,7 +492,6 @@ void CfgCheck::judgeStep(CfgRecord& record, const OrlexMessageFields& reply)
 void CfgCheck::limitsJudged(CfgCheckResult result)
 {
     m_limitResult = cfgResultText(result);
-    m_writeBackAcknowledged = false;
     current().Step = WriteBack;
     SendStep();
     showProgress();
@@ -588,7 +634,8 @@ bool CfgCheck::acknowledgesWriteBack(const CfgRecord& record, const OrlexMessage
 void CfgCheck::stopReply()
 {
     if (m_stopping == Stopping::AwaitingLine) {
-        // The answer to the limit test's request is not judged any more.
+        // The answer to the limit test's request, or a garbled one, is not judged any more: the
+        // line is free for the write-back.
         sendStopWriteBack();
         return;
     }
@@ -621,8 +668,8 @@ void CfgCheck::ShutDownCom()
     tim_cfgread->stop();
     m_exchange->cancel();
     tim_cfgread_timeout->stop();
-    // Closing the port drops whatever answers were still to come.
-    m_outstanding.clear();
+    // The requests out stay listed: the controller still answers them, and a run started before
+    // their answers are given up must not take them for its own.
     if (m_line->isOpen()) {
         m_line->close();
     }

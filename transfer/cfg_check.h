@@ -48,12 +48,14 @@ public:
 // stays in the controller; a parameter whose value could not be restored is named at the end of
 // the run. One request is waited for at a time (one OrlexExchange); a request without its answer
 // is sent again when its reply time has passed (1500 ms, the very first request of the window
-// 300 ms), without limit until Stop. A late answer to an earlier request (or to an earlier copy
-// of this one) is told apart by the order the controller answers in, and passed over. Stop in a
-// limit test writes the value read back once, as soon as the request out is answered or has
-// timed out, and ends the run on its acknowledgement or when the write-back has gone
-// unacknowledged for 1500 ms; Stop while the value goes back waits for the write-back's
-// acknowledgement the same way; anywhere else it ends the run at once.
+// 300 ms), without limit until Stop, and at once after a corrupted-message reply or a garbled
+// frame. A late answer to an earlier request (or to an earlier copy of this one), also one to a
+// run that was stopped, is told apart by the order the controller answers in and by the value an
+// acknowledgement echoes, and passed over. Stop in a limit test writes the value read back once,
+// as soon as the request out is answered or has timed out, and ends the run on its
+// acknowledgement or when the write-back has gone unacknowledged for 1500 ms; Stop while the
+// value goes back waits for the write-back's acknowledgement the same way; anywhere else it ends
+// the run at once.
 // Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-outs.
 class CfgCheck : public QObject
 {
@@ -101,7 +103,8 @@ private:
         uint32_t request = 0;
         int32_t id = 0;
         bool write = false;
-        int timeOuts = 0; // reply times that passed since it went out
+        uint8_t value = 0; // the value a write carries, which its acknowledgement echoes
+        qint64 sentAtMs = 0; // the clock's time when it went out
     };
 
     CfgRecord& current() { return CfgRecords[static_cast<size_t>(CfgIndex)]; }
@@ -114,6 +117,12 @@ private:
     // the outstanding ones on the way.
     bool answersCurrentRequest(const QByteArray& frame);
     static bool canAnswer(const Outstanding& request, const OrlexMessageFields& reply);
+    // Requests that have gone unanswered for two reply times are no longer waited for, but the
+    // newest copy of the current one.
+    void giveUpOldRequests();
+    // A frame that the controller could not read or that came garbled: a corrupted-message
+    // reply, or a frame whose CRC or fields do not check.
+    static bool isGarbled(const QByteArray& frame);
     // The judgement of the value read and of the limit steps (0 to 6).
     void judgeStep(CfgRecord& record, const OrlexMessageFields& reply);
     // The write-back and its read.
@@ -167,6 +176,8 @@ private:
 
     bool m_running = false;
     // The requests out without their answer, oldest first, and the number of the current one.
+    // They outlast a run: a controller answers what it was asked also after Stop, and a run
+    // started at once must not take those answers for its own.
     std::deque<Outstanding> m_outstanding;
     uint32_t m_request = 0;
     // The write-back of the parameter under test was acknowledged with the value read.

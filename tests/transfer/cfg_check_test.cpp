@@ -90,8 +90,9 @@ const QString kConfirmation =
 // A controller on the check's fake line in a time of the test's own: it takes each request as
 // it comes and answers it after the delay `delayMs` gives it, never before the answer to an
 // earlier request, as a controller that handles one request after another does. The check's
-// timers fire when their time comes in the same time. A parameter takes values from `minimum`
-// to `maximum` and refuses the others, with the value written or 00 in the refusal.
+// timers fire and its clock runs in the same time. A parameter takes values from `minimum` to
+// `maximum` and refuses the others, with the value written or 00 in the refusal. `fate` may lose
+// a request, have the controller fail to read it, or garble its answer on the way back.
 class LateController
 {
 public:
@@ -103,14 +104,24 @@ public:
     };
     // The delay of the answer to `frame`, which came `copies` times before.
     using Delay = std::function<int(const QByteArray& frame, qsizetype copies)>;
+    enum class Fate
+    {
+        Answered,
+        Lost, // the controller never gets the request
+        Unread, // the controller cannot read it and answers with a corrupted-message reply
+        Garbled, // the controller carries it out, and its answer comes back with a bad CRC
+    };
+    using Fates = std::function<Fate(const QByteArray& frame, qsizetype copies)>;
 
-    LateController(FakeSerialLine& line, const FakeTimerFactory& timers, QMap<int, Parameter> parameters, Delay delayMs,
-        bool refusalEchoes)
+    LateController(FakeSerialLine& line, const FakeTimerFactory& timers, FakeClock& clock,
+        QMap<int, Parameter> parameters, Delay delayMs, bool refusalEchoes, Fates fates = {})
         : m_line(line)
         , m_timers(timers)
+        , m_clock(clock)
         , m_parameters(std::move(parameters))
         , m_delayMs(std::move(delayMs))
         , m_refusalEchoes(refusalEchoes)
+        , m_fates(std::move(fates))
     {}
 
     // Runs until `done` holds (or an hour has passed); false when it never did.
@@ -122,6 +133,7 @@ public:
             if (next == kNever || next > kHourMs) {
                 return false;
             }
+            m_clock.advance(static_cast<int>(next - m_now));
             m_now = next;
             if (!m_answers.empty() && m_answers.front().first == m_now) {
                 const QByteArray answer = m_answers.front().second;
@@ -150,9 +162,22 @@ private:
         for (; m_taken < written.size(); ++m_taken) {
             const QByteArray& frame = written[m_taken];
             const qsizetype copies = std::count(written.cbegin(), written.cbegin() + m_taken, frame);
+            const Fate fate = m_fates ? m_fates(frame, copies) : Fate::Answered;
+            if (fate == Fate::Lost) {
+                continue;
+            }
             const qint64 due = std::max(m_now + m_delayMs(frame, copies), m_lastAnswer);
             m_lastAnswer = due;
-            m_answers.emplace_back(due, answer(frame));
+            QByteArray reply;
+            if (fate == Fate::Unread) {
+                reply = orlexTestFrame(static_cast<uint8_t>(0x20 | (frame.at(1) & 0x07)), frame.mid(2, 9));
+            } else {
+                reply = answer(frame);
+                if (fate == Fate::Garbled) {
+                    reply[12] = reply[12] == '0' ? '1' : '0';
+                }
+            }
+            m_answers.emplace_back(due, reply);
         }
         for (int i = 0; i < m_timers.madeCount(); ++i) {
             FakeTimer* timer = m_timers.timer(i);
@@ -214,9 +239,11 @@ private:
 
     FakeSerialLine& m_line;
     const FakeTimerFactory& m_timers;
+    FakeClock& m_clock;
     QMap<int, Parameter> m_parameters;
     Delay m_delayMs;
     bool m_refusalEchoes;
+    Fates m_fates;
     qint64 m_now = 0;
     qsizetype m_taken = 0;
     qint64 m_lastAnswer = 0;
@@ -514,15 +541,13 @@ TEST_F(CfgCheckTest, OnlyAReplyThatAnswersTheStepIsJudged)
         const char* name;
         QByteArray reply;
     } unjudged[] = {
-        {"corrupted message", replyFrame(0x25, 0x14, 0)},
-        {"bad CRC",
-            QByteArray("\r\x15"
-                       "000140A000000\n")},
         {"another data ID", replyFrame(0x15, 0x15, 10)},
         {"unknown for another data ID", replyFrame(0x65, 0x15, 0)},
         {"another class", replyFrame(0x14, 0x14, 10)},
         {"a write acknowledge to a read", replyFrame(0x95, 0x14, 10)},
         {"an out of range to a read", replyFrame(0x45, 0x14, 10)},
+        // A line that echoes what is sent (a two-wire bus adapter) brings the request back.
+        {"the request itself", step0},
     };
     const int starts = timeout.starts();
     line.clearWritten();
@@ -539,13 +564,63 @@ TEST_F(CfgCheckTest, OnlyAReplyThatAnswersTheStepIsJudged)
     ASSERT_TRUE(timeout.fire());
     EXPECT_EQ(line.written(), QList<QByteArray>{step0});
     line.feed(replyFrame(0x15, 0x14, 10));
-    const QByteArray step1 = writeRequest(0x14, 2);
-    ASSERT_EQ(line.lastWritten(), step1);
-    // A read acknowledge does not answer a write.
+    EXPECT_EQ(line.lastWritten(), writeRequest(0x14, 2));
+
+    // A read acknowledge does not answer a write: the write's own request is the only one out.
+    fakes.clock.advance(60000);
+    check.shutDown();
+    load({QStringLiteral("14h\t2\t20\t10\tx\t1")});
+    start();
+    play(0x14, QStringLiteral("R>A10"));
+    ASSERT_EQ(line.lastWritten(), writeRequest(0x14, 2));
     line.clearWritten();
     line.feed(replyFrame(0x15, 0x14, 2));
     EXPECT_TRUE(line.written().isEmpty());
     EXPECT_EQ(check.records().front().Step, 1);
+    EXPECT_EQ(check.records().front().Result, kCfgResultLoaded);
+}
+
+TEST_F(CfgCheckTest, AGarbledAnswerSendsTheRequestAgainAtOnce)
+{
+    const QByteArray written = writeRequest(0x14, 2);
+    const QByteArray acknowledged = replyFrame(0x95, 0x14, 2);
+    const struct
+    {
+        const char* name;
+        QByteArray reply;
+        bool again; // the request goes again at once
+    } cases[] = {
+        {"a corrupted-message reply", replyFrame(0x25, 0x14, 2), true},
+        {"a corrupted-message reply without the data ID", replyFrame(0x25, 0, 0), true},
+        {"a bad CRC", acknowledged.left(11) + "0000\n", true},
+        {"a data field that is not hexadecimal", orlexTestFrame(0x95, "00014G200"), true},
+        // A frame with a start character inside is the tail of one and the head of the next:
+        // the frame that starts there is taken.
+        {"a lost byte, then the acknowledgement", acknowledged.left(9) + acknowledged, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.clock.advance(60000);
+        load({QStringLiteral("14h\t2\t20\t10\tx\t1")});
+        start();
+        play(0x14, QStringLiteral("R>A10"));
+        ASSERT_EQ(line.lastWritten(), written);
+        line.clearWritten();
+        const int starts = timeout.starts();
+        line.feed(c.reply);
+        if (c.again) {
+            EXPECT_EQ(line.written(), QList<QByteArray>{written});
+            EXPECT_EQ(timeout.starts(), starts + 1) << "a whole reply time from the copy";
+            EXPECT_EQ(timeout.interval(), 1500);
+            EXPECT_EQ(check.records().front().Step, 1);
+            line.clearWritten();
+            line.feed(acknowledged);
+        }
+        // The acknowledgement is judged: the minimum is read back.
+        EXPECT_EQ(line.written(), QList<QByteArray>{readRequest(0x14)});
+        EXPECT_EQ(check.records().front().Step, 2);
+        check.shutDown();
+    }
 }
 
 TEST_F(CfgCheckTest, ARequestWithoutAnswerGoesAgainEveryTimeOut)
@@ -699,6 +774,8 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestWaitsForAWriteBackOut
                              .arg(k)
                              .arg(acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("unanswered"))
                              .toStdString());
+            // Each run a minute after the one before, whose unanswered requests are given up.
+            fakes.clock.advance(60000);
             fakes.prompts.clear();
             load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
             start();
@@ -770,6 +847,7 @@ TEST_F(CfgCheckTest, StopWritesTheValueBackOnceInALimitTestWaitsForAWriteBackOut
 
     // Stop while the value read is being read back after the write-back was refused: the value
     // may not be back, and the parameter is named at once.
+    fakes.clock.advance(60000);
     fakes.prompts.clear();
     load({QStringLiteral("14h\t2\t20\t10\tb\t1")});
     start();
@@ -988,18 +1066,67 @@ TEST_F(CfgCheckTest, OpenIsRefusedWhileARunGoesOn)
     EXPECT_TRUE(view.running);
 }
 
+namespace {
+
+// A configuration file with parameters of every kind of result: right limits, the maximum 255
+// (no write above it) and the minimum 0 (no write below it), a default only, a wrong default, a
+// refused minimum, a value below the minimum taken, a refused maximum, a parameter the controller
+// does not know; and the values and limits a controller holds for it.
+const QStringList kLateFile{QStringLiteral("10h\t2\t20\t10\ta\t1"), QStringLiteral("11h\t1\t255\t3\tb\t1"),
+    QStringLiteral("12h\t0\t10\t5\tc\t0"), QStringLiteral("13h\t0\t10\t6\td\t1"),
+    QStringLiteral("14h\t2\t30\t10\te\t1"), QStringLiteral("15h\t2\t20\t10\tf\t1"),
+    QStringLiteral("16h\t0\t20\t10\tg\t1"), QStringLiteral("17h\t0\t10\t5\th\t1"),
+    QStringLiteral("1Ah\t0\t10\t5\ti\t1")};
+const QMap<int, LateController::Parameter> kLateHeld{{0x10, {10, 2, 20}}, {0x11, {3, 1, 255}}, {0x12, {5, 0, 10}},
+    {0x13, {7, 0, 10}}, {0x14, {10, 3, 30}}, {0x15, {10, 1, 20}}, {0x16, {10, 0, 19}}, {0x1A, {5, 0, 10}}};
+
+LateController::Delay answersAfter(int ms)
+{
+    return [ms](const QByteArray&, qsizetype) { return ms; };
+}
+
+// A window's check with kLateFile loaded and a LateController on its line, in a time of its own:
+// its first run is a window's first.
+struct LateCheck
+{
+    LateCheck(const QTemporaryDir& dir, const QMap<int, LateController::Parameter>& held, LateController::Delay delay,
+        bool refusalEchoes, LateController::Fates fates = {})
+        : services(fakes.services())
+        , check(services, view)
+        , line(*fakes.lines.lastLine())
+        , controller(line, fakes.timers, fakes.clock, held, std::move(delay), refusalEchoes, std::move(fates))
+    {
+        fakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("late.cfg"), kLateFile));
+        check.OpenFile_Click();
+    }
+
+    // Check, then the run to its end; false when it never ended.
+    bool runToEnd()
+    {
+        check.cmd_Check_Click();
+        return check.running() && controller.runUntil([this] { return !check.running(); });
+    }
+
+    // The requests sent from `from` on, each copy that followed its request left out.
+    QList<QByteArray> requests(qsizetype from = 0) const
+    {
+        QList<QByteArray> sent = line.written().mid(from);
+        sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+        return sent;
+    }
+
+    ToolServicesFakes fakes;
+    ToolServices services;
+    RecordingCfgCheckView view;
+    CfgCheck check;
+    FakeSerialLine& line;
+    LateController controller;
+};
+
+} // namespace
+
 TEST_F(CfgCheckTest, ALateControllerGetsAPromptControllersResultsAndKeepsItsValues)
 {
-    // Parameters of every kind of result: right limits, the maximum 255 (no write above it) and
-    // the minimum 0 (no write below it), a default only, a wrong default, a refused minimum, a
-    // value below the minimum taken, a refused maximum, a parameter the controller does not know.
-    const QStringList file{QStringLiteral("10h\t2\t20\t10\ta\t1"), QStringLiteral("11h\t1\t255\t3\tb\t1"),
-        QStringLiteral("12h\t0\t10\t5\tc\t0"), QStringLiteral("13h\t0\t10\t6\td\t1"),
-        QStringLiteral("14h\t2\t30\t10\te\t1"), QStringLiteral("15h\t2\t20\t10\tf\t1"),
-        QStringLiteral("16h\t0\t20\t10\tg\t1"), QStringLiteral("17h\t0\t10\t5\th\t1"),
-        QStringLiteral("1Ah\t0\t10\t5\ti\t1")};
-    const QMap<int, LateController::Parameter> held{{0x10, {10, 2, 20}}, {0x11, {3, 1, 255}}, {0x12, {5, 0, 10}},
-        {0x13, {7, 0, 10}}, {0x14, {10, 3, 30}}, {0x15, {10, 1, 20}}, {0x16, {10, 0, 19}}, {0x1A, {5, 0, 10}}};
     const QStringList expected{QStringLiteral("10h\t2\t20\t10\t10\t1\tOK\t\t\ta"),
         QStringLiteral("11h\t1\t255\t3\t3\t1\tOK\t\t\tb"), QStringLiteral("12h\t0\t10\t5\t5\t0\tOK\t\t\tc"),
         QStringLiteral("13h\t0\t10\t6\t7\t1\tWrong default value\td"),
@@ -1007,7 +1134,6 @@ TEST_F(CfgCheckTest, ALateControllerGetsAPromptControllersResultsAndKeepsItsValu
         QStringLiteral("15h\t2\t20\t10\t10\t1\tMinimum limit incorrect\tf"),
         QStringLiteral("16h\t0\t20\t10\t10\t1\tMaximum is not written\tg"),
         QStringLiteral("17h\t0\t10\t5\t0\t1\tUnknown Data ID\t\th"), QStringLiteral("1Ah\t0\t10\t5\t5\t1\tOK\t\t\ti")};
-    const auto every = [](int ms) { return [ms](const QByteArray&, qsizetype) { return ms; }; };
     // The first write below the minimum of 10h is refused 1.6 s late, past its reply time, so it
     // goes again and both copies are answered; every other answer comes after 100 ms.
     const auto lateRefusal = [belowMinimum = writeRequest(0x10, 1)](const QByteArray& frame, qsizetype copies) {
@@ -1021,43 +1147,95 @@ TEST_F(CfgCheckTest, ALateControllerGetsAPromptControllersResultsAndKeepsItsValu
     };
     // The prompt controller's run comes first; it gives the requests every run must send.
     const Case cases[] = {
-        {"prompt", every(0), 0},
+        {"prompt", answersAfter(0), 0},
         // Later than the window's first reply time (300 ms): that request goes again, once.
-        {"every answer 400 ms late", every(400), 1},
-        {"every answer 1.2 s late", every(1200), 1},
+        {"every answer 400 ms late", answersAfter(400), 1},
+        {"every answer 1.2 s late", answersAfter(1200), 1},
         {"a refusal 1.6 s late", lateRefusal, 1},
     };
     std::optional<QList<QByteArray>> promptRequests;
     for (const bool refusalEchoes : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (refusalEchoes ? ", refusals echo" : ", refusals carry 00"));
-            // Each run is a window's first: its first request waits 300 ms.
-            ToolServicesFakes runFakes;
-            ToolServices runServices = runFakes.services();
-            RecordingCfgCheckView runView;
-            CfgCheck runCheck(runServices, runView);
-            FakeSerialLine& runLine = *runFakes.lines.lastLine();
-            LateController controller(runLine, runFakes.timers, held, c.delay, refusalEchoes);
-            runFakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("late.cfg"), file));
-            runCheck.OpenFile_Click();
-            runCheck.cmd_Check_Click();
-            ASSERT_TRUE(runCheck.running());
-            ASSERT_TRUE(controller.runUntil([&runCheck] { return !runCheck.running(); }));
+            LateCheck run(dir, kLateHeld, c.delay, refusalEchoes);
+            ASSERT_TRUE(run.runToEnd());
 
-            EXPECT_EQ(runView.lines, expected);
-            EXPECT_EQ(runFakes.prompts.messages().size(), 1) << "every value went back: no box after the run";
-            for (auto it = held.cbegin(); it != held.cend(); ++it) {
-                EXPECT_EQ(controller.parameters()[it.key()].value, it.value().value) << "parameter " << it.key();
+            EXPECT_EQ(run.view.lines, expected);
+            EXPECT_EQ(run.fakes.prompts.messages().size(), 1) << "every value went back: no box after the run";
+            for (auto it = kLateHeld.cbegin(); it != kLateHeld.cend(); ++it) {
+                EXPECT_EQ(run.controller.parameters()[it.key()].value, it.value().value) << "parameter " << it.key();
             }
             // The requests are the prompt controller's, and one goes again only at its time-out.
-            QList<QByteArray> requests = runLine.written();
-            EXPECT_EQ(controller.fired(1), c.timeOuts);
-            requests.erase(std::unique(requests.begin(), requests.end()), requests.end());
+            EXPECT_EQ(run.controller.fired(1), c.timeOuts);
             if (!promptRequests) {
-                promptRequests = requests;
+                promptRequests = run.requests();
             }
-            EXPECT_EQ(requests, *promptRequests);
-            EXPECT_EQ(runLine.written().size(), promptRequests->size() + c.timeOuts);
+            EXPECT_EQ(run.requests(), *promptRequests);
+            EXPECT_EQ(run.line.written().size(), promptRequests->size() + c.timeOuts);
+        }
+    }
+}
+
+TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwnRequestAgain)
+{
+    using Fate = LateController::Fate;
+    const auto firstCopyOf = [](const QByteArray& request, Fate fate) {
+        return [request, fate](const QByteArray& frame, qsizetype copies) {
+            return frame == request && copies == 0 ? fate : Fate::Answered;
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        LateController::Fates fates;
+        int timeOuts; // the time-outs of the run judged
+        int again; // the requests it sends again
+        bool stoppedRunFirst = false;
+    };
+    const Case cases[] = {
+        // The copy sent at the time-out is answered; the next write of 10h is answered on time.
+        {"the first write below the minimum lost", firstCopyOf(writeRequest(0x10, 1), Fate::Lost), 1, 1},
+        {"the first write above the maximum lost", firstCopyOf(writeRequest(0x10, 21), Fate::Lost), 1, 1},
+        // The request goes again at once.
+        {"a corrupted-message reply to the write of the minimum", firstCopyOf(writeRequest(0x10, 2), Fate::Unread), 0,
+            1},
+        {"a bad CRC for the first read", firstCopyOf(readRequest(0x10), Fate::Garbled), 0, 1},
+        // A window's first run with every answer 350 ms late (the first read goes again at
+        // 300 ms), stopped twice while the minimum of 10h is being written, then Check at once:
+        // the answers to the stopped run come in the new one. The new run finds 10h at its
+        // minimum.
+        {"Check at once after a second Stop", {}, 0, 0, true},
+    };
+    for (const bool refusalEchoes : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (refusalEchoes ? ", refusals echo" : ", refusals carry 00"));
+            LateCheck run(dir, kLateHeld, answersAfter(c.stoppedRunFirst ? 350 : 50), refusalEchoes, c.fates);
+            if (c.stoppedRunFirst) {
+                run.check.cmd_Check_Click();
+                ASSERT_TRUE(
+                    run.controller.runUntil([&run] { return run.line.lastWritten() == writeRequest(0x10, 2); }));
+                run.check.cmd_Stop_Click();
+                run.check.cmd_Stop_Click();
+                ASSERT_FALSE(run.check.running());
+                ASSERT_EQ(run.controller.parameters()[0x10].value, 2);
+            }
+            // The run judged, and a prompt controller's run from the values it finds.
+            const QMap<int, LateController::Parameter> found = run.controller.parameters();
+            LateCheck prompt(dir, found, answersAfter(0), refusalEchoes);
+            ASSERT_TRUE(prompt.runToEnd());
+            const qsizetype sentBefore = run.line.written().size();
+            const int timeOutsBefore = run.controller.fired(1);
+            run.fakes.prompts.clear();
+            ASSERT_TRUE(run.runToEnd());
+
+            EXPECT_EQ(run.view.lines, prompt.view.lines);
+            EXPECT_EQ(run.fakes.prompts.messages().size(), 1) << "every value went back: no box after the run";
+            for (auto it = found.cbegin(); it != found.cend(); ++it) {
+                EXPECT_EQ(run.controller.parameters()[it.key()].value, it.value().value) << "parameter " << it.key();
+            }
+            EXPECT_EQ(run.controller.fired(1) - timeOutsBefore, c.timeOuts);
+            EXPECT_EQ(run.requests(sentBefore), prompt.requests());
+            EXPECT_EQ(run.line.written().size() - sentBefore, prompt.line.written().size() + c.again);
         }
     }
 }
