@@ -417,11 +417,18 @@ void LineTextView::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     painter.fillRect(dirty, palette().base());
     painter.setFont(m_paintFont);
-    // Only the lines that the region to paint touches: a caret that moves repaints a line or two.
+    // Only the lines whose glyphs can reach the region to paint: those whose rows it touches, and
+    // the line above and the line below, since accents over capitals and descenders go past a
+    // line's rows in many fonts (by a few pixels, not by a line). They are painted whole and in
+    // order, as a full paint paints them, so the region comes out as a full paint leaves it; a
+    // caret that moves repaints a few lines. The line above the first shown is left out, as in a
+    // full paint.
+    const auto rowAt = [this](int y) {
+        return static_cast<int>(std::floor(static_cast<double>(y - kMargin) / m_lineHeight));
+    };
     const int top = verticalScrollBar()->value();
-    const int first = top + std::max(0, (dirty.top() - kMargin) / m_lineHeight);
-    const int last =
-        std::min({lineCount(), top + visibleLines() + 1, top + (dirty.bottom() - kMargin) / m_lineHeight + 1});
+    const int first = top + std::max(0, rowAt(dirty.top()) - 1);
+    const int last = std::min({lineCount(), top + visibleLines() + 1, top + rowAt(dirty.bottom()) + 2});
     for (int i = first; i < last; ++i) {
         paintLine(painter, i, kMargin + (i - top) * m_lineHeight);
     }
