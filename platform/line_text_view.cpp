@@ -370,7 +370,10 @@ int LineTextView::visibleLines() const
 
 void LineTextView::updateScrollBars()
 {
-    const int lines = lineCount();
+    // The range holds every line the cursor can reach, as a text box's does: the empty line after a
+    // final line end too, so a caret there is shown whole and a page up from it is a whole page,
+    // and the range stays as it is when the caret comes or goes.
+    const int lines = cursorLines();
     verticalScrollBar()->setPageStep(visibleLines());
     verticalScrollBar()->setRange(0, std::max(0, lines - visibleLines()));
     const auto width = static_cast<int>((m_widestLine + kUnit - 1) / kUnit) + 2 * kMargin;

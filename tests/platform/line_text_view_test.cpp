@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -360,9 +361,9 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
             "x\n"},
         InputCase{"CtrlEndGoesToTheTextsEnd",
             {key(Qt::Key_End, Qt::ControlModifier), shifted(Qt::Key_Up), shifted(Qt::Key_Up)}, "line 38\nline 39\n",
-            30},
+            31},
         InputCase{"CtrlShiftEndSelectsEverything", {key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier)},
-            plain(kTableText), 30},
+            plain(kTableText), 31},
         InputCase{"CtrlShiftHomeSelectsBackToTheStart",
             {key(Qt::Key_Down), key(Qt::Key_End), key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier)},
             kFirstLine + "\nx"},
@@ -375,8 +376,8 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
             "lpha beta, gamma\nx\ndelta epsilon\n" + kWide + "\n" + plain(lines(4, 6)) + "l", 10},
         InputCase{"PageDownAtTheEndGoesToTheTextsEnd",
             {key(Qt::Key_PageDown), key(Qt::Key_PageDown), key(Qt::Key_PageDown), key(Qt::Key_PageDown),
-                shifted(Qt::Key_Left)},
-            "\n", 30},
+                key(Qt::Key_PageDown), shifted(Qt::Key_Left)},
+            "\n", 31},
         InputCase{"PageUpSelectsBack", {key(Qt::Key_PageDown), key(Qt::Key_PageDown), shifted(Qt::Key_PageUp)},
             plain(lines(10, 10)), 10},
         InputCase{"CtrlASelectsEverything", {key(Qt::Key_A, Qt::ControlModifier)}, plain(kTableText)},
@@ -393,10 +394,16 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
         InputCase{"TheCaretIsAtTheMovingEndOfASelection", {key(Qt::Key_Down), key(Qt::Key_Right), shifted(Qt::Key_Up)},
             "lpha beta, gamma\nx", 0, 0, false, Place{0, 1}},
         // The view following new text: without a selection the keys go on from the text's end.
-        InputCase{"UpAfterFollowingGoesUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_Up)}, "line 44\n", 35, 0,
+        InputCase{"UpAfterFollowingGoesUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_Up)}, "line 44\n", 36, 0,
             false, Place{44, 0}},
         InputCase{"DownAfterFollowingGoesDownFromTheEnd",
-            {follow(lines(40, 5)), key(Qt::Key_Left), shifted(Qt::Key_Down)}, "\n", 35},
+            {follow(lines(40, 5)), key(Qt::Key_Left), shifted(Qt::Key_Down)}, "\n", 36},
+        // After a final line end the text's end is the empty line that follows: the range holds it,
+        // so the caret there is shown whole, as a text box shows it.
+        InputCase{"TheCaretAfterFollowingIsShownWholeOnTheLineAfterTheText", {follow(lines(40, 5))}, "", 36, 0, false,
+            Place{45, 0}},
+        InputCase{"CtrlEndShowsTheCaretWholeOnTheLineAfterTheText", {key(Qt::Key_End, Qt::ControlModifier)}, "", 31, 0,
+            false, Place{40, 0}},
         InputCase{"PageUpAfterFollowingGoesAPageUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_PageUp)},
             plain(lines(35, 10)), 26},
         // The mouse.
@@ -426,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
         InputCase{"ADragPastTheTopScrollsBack",
             {key(Qt::Key_End, Qt::ControlModifier), mouse(Action::Press, 31, 4),
                 Action{Action::Move, Qt::Key_unknown, {}, 0, 0, 0, 20}, {Action::Tick}, {Action::Tick}},
-            plain(lines(28, 3)) + "line", 28, 0, true},
+            plain(lines(29, 2)) + "line", 29, 0, true},
         InputCase{"ADragBackIntoTheViewStopsScrolling",
             {mouse(Action::Press, 8, 0), Action{Action::Move, Qt::Key_unknown, {}, 0, 4, 20}, {Action::Tick},
                 mouse(Action::Move, 9, 4)},
@@ -434,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
         InputCase{"APressInTheTopMarginGoesToTheFirstLineShown",
             {key(Qt::Key_End, Qt::ControlModifier), inTopMargin(Action::Press, 2), inTopMargin(Action::Release, 2),
                 shifted(Qt::Key_End)},
-            "ne 30", 30},
+            "ne 31", 31},
         InputCase{"ADragPastTheRightEdgeScrollsSideways",
             {mouse(Action::Press, 3, 0), Action{Action::Move, Qt::Key_unknown, {}, 3, 0, 0, 0, 20}, {Action::Tick},
                 {Action::Tick}, mouse(Action::Move, 3, 40), mouse(Action::Release, 3, 40)},
@@ -470,6 +477,39 @@ TEST(LineTextViewTest, FollowingNewTextKeepsWhatTheUserSelects)
     QCoreApplication::sendEvent(view.viewport(), &move);
     const int shown = view.verticalScrollBar()->value();
     EXPECT_EQ(view.selectedText(), plain(lines(0, shown + 1)));
+}
+
+// The text's end after a final line end is the empty line after it: the view that goes there
+// shows it as its last whole line, whatever is left of a line below that, and PgUp from there
+// moves the view by a whole page.
+TEST(LineTextViewTest, PageUpFromTheLineAfterTheTextMovesAWholePage)
+{
+    LineTextView view;
+    view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view.resize(400, 200);
+    view.show();
+    const int lineHeight = view.fontMetrics().height();
+    const int around = view.height() - view.viewport()->height();
+    for (const int rest : {0, 5, lineHeight / 2, lineHeight - 1}) {
+        for (const bool following : {true, false}) {
+            SCOPED_TRACE(std::to_string(rest) + " px below ten lines, " + (following ? "following" : "Ctrl+End"));
+            view.resize(400, around + 2 * kMargin + 10 * lineHeight + rest);
+            ASSERT_EQ(view.verticalScrollBar()->pageStep(), 10);
+            view.setText(lines(0, 40));
+            if (following) {
+                view.appendText(lines(40, 5));
+                view.scrollToEnd();
+            } else {
+                QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+            }
+            const int end = following ? 45 : 40;
+            const int atEnd = view.verticalScrollBar()->value();
+            EXPECT_EQ(atEnd, end - 9);
+            QTest::keyClick(&view, Qt::Key_PageUp, Qt::ShiftModifier);
+            EXPECT_EQ(atEnd - view.verticalScrollBar()->value(), 10);
+            EXPECT_EQ(view.selectedText(), plain(lines(end - 10, 10)));
+        }
+    }
 }
 
 TEST(LineTextViewTest, CopyPutsTheSelectedSpanOnTheClipboard)
