@@ -370,7 +370,10 @@ int LineTextView::visibleLines() const
 
 void LineTextView::updateScrollBars()
 {
-    const int lines = lineCount();
+    // The range holds every line the cursor can reach, as a text box's does: the empty line after a
+    // final line end too, so a caret there is shown whole and a page up from it is a whole page,
+    // and the range stays as it is when the caret comes or goes.
+    const int lines = cursorLines();
     verticalScrollBar()->setPageStep(visibleLines());
     verticalScrollBar()->setRange(0, std::max(0, lines - visibleLines()));
     const auto width = static_cast<int>((m_widestLine + kUnit - 1) / kUnit) + 2 * kMargin;
@@ -417,11 +420,18 @@ void LineTextView::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     painter.fillRect(dirty, palette().base());
     painter.setFont(m_paintFont);
-    // Only the lines that the region to paint touches: a caret that moves repaints a line or two.
+    // Only the lines whose glyphs can reach the region to paint: those whose rows it touches, and
+    // the line above and the line below, since accents over capitals and descenders go past a
+    // line's rows in many fonts (by a few pixels, not by a line). They are painted whole and in
+    // order, as a full paint paints them, so the region comes out as a full paint leaves it; a
+    // caret that moves repaints a few lines. The line above the first shown is left out, as in a
+    // full paint.
+    const auto rowAt = [this](int y) {
+        return static_cast<int>(std::floor(static_cast<double>(y - kMargin) / m_lineHeight));
+    };
     const int top = verticalScrollBar()->value();
-    const int first = top + std::max(0, (dirty.top() - kMargin) / m_lineHeight);
-    const int last =
-        std::min({lineCount(), top + visibleLines() + 1, top + (dirty.bottom() - kMargin) / m_lineHeight + 1});
+    const int first = top + std::max(0, rowAt(dirty.top()) - 1);
+    const int last = std::min({lineCount(), top + visibleLines() + 1, top + rowAt(dirty.bottom()) + 2});
     for (int i = first; i < last; ++i) {
         paintLine(painter, i, kMargin + (i - top) * m_lineHeight);
     }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -360,9 +361,9 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
             "x\n"},
         InputCase{"CtrlEndGoesToTheTextsEnd",
             {key(Qt::Key_End, Qt::ControlModifier), shifted(Qt::Key_Up), shifted(Qt::Key_Up)}, "line 38\nline 39\n",
-            30},
+            31},
         InputCase{"CtrlShiftEndSelectsEverything", {key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier)},
-            plain(kTableText), 30},
+            plain(kTableText), 31},
         InputCase{"CtrlShiftHomeSelectsBackToTheStart",
             {key(Qt::Key_Down), key(Qt::Key_End), key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier)},
             kFirstLine + "\nx"},
@@ -375,8 +376,8 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
             "lpha beta, gamma\nx\ndelta epsilon\n" + kWide + "\n" + plain(lines(4, 6)) + "l", 10},
         InputCase{"PageDownAtTheEndGoesToTheTextsEnd",
             {key(Qt::Key_PageDown), key(Qt::Key_PageDown), key(Qt::Key_PageDown), key(Qt::Key_PageDown),
-                shifted(Qt::Key_Left)},
-            "\n", 30},
+                key(Qt::Key_PageDown), shifted(Qt::Key_Left)},
+            "\n", 31},
         InputCase{"PageUpSelectsBack", {key(Qt::Key_PageDown), key(Qt::Key_PageDown), shifted(Qt::Key_PageUp)},
             plain(lines(10, 10)), 10},
         InputCase{"CtrlASelectsEverything", {key(Qt::Key_A, Qt::ControlModifier)}, plain(kTableText)},
@@ -393,10 +394,16 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
         InputCase{"TheCaretIsAtTheMovingEndOfASelection", {key(Qt::Key_Down), key(Qt::Key_Right), shifted(Qt::Key_Up)},
             "lpha beta, gamma\nx", 0, 0, false, Place{0, 1}},
         // The view following new text: without a selection the keys go on from the text's end.
-        InputCase{"UpAfterFollowingGoesUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_Up)}, "line 44\n", 35, 0,
+        InputCase{"UpAfterFollowingGoesUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_Up)}, "line 44\n", 36, 0,
             false, Place{44, 0}},
         InputCase{"DownAfterFollowingGoesDownFromTheEnd",
-            {follow(lines(40, 5)), key(Qt::Key_Left), shifted(Qt::Key_Down)}, "\n", 35},
+            {follow(lines(40, 5)), key(Qt::Key_Left), shifted(Qt::Key_Down)}, "\n", 36},
+        // After a final line end the text's end is the empty line that follows: the range holds it,
+        // so the caret there is shown whole, as a text box shows it.
+        InputCase{"TheCaretAfterFollowingIsShownWholeOnTheLineAfterTheText", {follow(lines(40, 5))}, "", 36, 0, false,
+            Place{45, 0}},
+        InputCase{"CtrlEndShowsTheCaretWholeOnTheLineAfterTheText", {key(Qt::Key_End, Qt::ControlModifier)}, "", 31, 0,
+            false, Place{40, 0}},
         InputCase{"PageUpAfterFollowingGoesAPageUpFromTheEnd", {follow(lines(40, 5)), shifted(Qt::Key_PageUp)},
             plain(lines(35, 10)), 26},
         // The mouse.
@@ -426,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
         InputCase{"ADragPastTheTopScrollsBack",
             {key(Qt::Key_End, Qt::ControlModifier), mouse(Action::Press, 31, 4),
                 Action{Action::Move, Qt::Key_unknown, {}, 0, 0, 0, 20}, {Action::Tick}, {Action::Tick}},
-            plain(lines(28, 3)) + "line", 28, 0, true},
+            plain(lines(29, 2)) + "line", 29, 0, true},
         InputCase{"ADragBackIntoTheViewStopsScrolling",
             {mouse(Action::Press, 8, 0), Action{Action::Move, Qt::Key_unknown, {}, 0, 4, 20}, {Action::Tick},
                 mouse(Action::Move, 9, 4)},
@@ -434,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(KeysAndMouse, LineTextViewInputTest,
         InputCase{"APressInTheTopMarginGoesToTheFirstLineShown",
             {key(Qt::Key_End, Qt::ControlModifier), inTopMargin(Action::Press, 2), inTopMargin(Action::Release, 2),
                 shifted(Qt::Key_End)},
-            "ne 30", 30},
+            "ne 31", 31},
         InputCase{"ADragPastTheRightEdgeScrollsSideways",
             {mouse(Action::Press, 3, 0), Action{Action::Move, Qt::Key_unknown, {}, 3, 0, 0, 0, 20}, {Action::Tick},
                 {Action::Tick}, mouse(Action::Move, 3, 40), mouse(Action::Release, 3, 40)},
@@ -470,6 +477,39 @@ TEST(LineTextViewTest, FollowingNewTextKeepsWhatTheUserSelects)
     QCoreApplication::sendEvent(view.viewport(), &move);
     const int shown = view.verticalScrollBar()->value();
     EXPECT_EQ(view.selectedText(), plain(lines(0, shown + 1)));
+}
+
+// The text's end after a final line end is the empty line after it: the view that goes there
+// shows it as its last whole line, whatever is left of a line below that, and PgUp from there
+// moves the view by a whole page.
+TEST(LineTextViewTest, PageUpFromTheLineAfterTheTextMovesAWholePage)
+{
+    LineTextView view;
+    view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view.resize(400, 200);
+    view.show();
+    const int lineHeight = view.fontMetrics().height();
+    const int around = view.height() - view.viewport()->height();
+    for (const int rest : {0, 5, lineHeight / 2, lineHeight - 1}) {
+        for (const bool following : {true, false}) {
+            SCOPED_TRACE(std::to_string(rest) + " px below ten lines, " + (following ? "following" : "Ctrl+End"));
+            view.resize(400, around + 2 * kMargin + 10 * lineHeight + rest);
+            ASSERT_EQ(view.verticalScrollBar()->pageStep(), 10);
+            view.setText(lines(0, 40));
+            if (following) {
+                view.appendText(lines(40, 5));
+                view.scrollToEnd();
+            } else {
+                QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+            }
+            const int end = following ? 45 : 40;
+            const int atEnd = view.verticalScrollBar()->value();
+            EXPECT_EQ(atEnd, end - 9);
+            QTest::keyClick(&view, Qt::Key_PageUp, Qt::ShiftModifier);
+            EXPECT_EQ(atEnd - view.verticalScrollBar()->value(), 10);
+            EXPECT_EQ(view.selectedText(), plain(lines(end - 10, 10)));
+        }
+    }
 }
 
 TEST(LineTextViewTest, CopyPutsTheSelectedSpanOnTheClipboard)
@@ -648,6 +688,133 @@ TEST(LineTextViewTest, ASpanFarIntoALongLineIsHighlightedUnderItsCharacters)
     QCoreApplication::sendEvent(view.viewport(), &press);
     EXPECT_EQ(view.selectedText(), QStringLiteral("Wide"));
 }
+
+// Lines whose glyphs reach past their own rows: accents over capitals rise into the line above,
+// descenders, cedillas and commas below fall into the line below (each font has some of them).
+const QString kTallLine = QStringLiteral("\u00c5\u00c9\u00d6\u00dc\u0150\u0170\u01d7\u01fa\u1ea4").repeated(6);
+const QString kDeepLine = QStringLiteral("gj\u00e7\u01eb\u00b8\u021d\u0137\u013c\u0146\u0157\u0219\u021b").repeated(5);
+// In a fixed-pitch font a caret stands where the characters of the line beside it meet, and their
+// accents are in the middle: after two tabs they are shifted off those places.
+const QString kShiftedTallLine = QStringLiteral("\t\t") + kTallLine;
+// The line the caret moves on, 40 places from its start.
+const QString kCaretLine(60, u'x');
+constexpr int kCaretMoves = 40;
+
+struct RepaintCase
+{
+    const char* name;
+    bool fixedFont; // else the application's font, which the parameter writer's monitor shows
+    QString above; // the caret's line is line 1, between these two
+    QString below;
+    int scroll = 0; // 1: the line above is hidden above the first line shown
+};
+
+void PrintTo(const RepaintCase& repaint, std::ostream* out)
+{
+    *out << repaint.name;
+}
+
+// What the window shows of the view's viewport: its backing store, as the repaints left it.
+QImage viewportShown(const LineTextView& view)
+{
+    QApplication::processEvents();
+    const QImage window = view.screen()->grabWindow(view.winId()).toImage();
+    return window.copy(QRect(view.viewport()->mapTo(&view, QPoint(0, 0)), view.viewport()->size()));
+}
+
+class LineTextViewRepaintTest : public ::testing::TestWithParam<RepaintCase>
+{
+protected:
+    void setUpView(LineTextView& view, const QString& text) const
+    {
+        if (GetParam().fixedFont) {
+            view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        }
+        view.resize(400, 150);
+        view.setText(text);
+        view.show();
+    }
+
+    // The pixels of `neighbour`'s glyphs, painted alone, in the rows of the caret's line at the
+    // places the caret moves over: none, and a repaint of the caret's line alone would pass.
+    int inkAtCaretPlaces(const QString& neighbour, bool aboveCaret) const
+    {
+        LineTextView alone;
+        alone.setFocusPolicy(Qt::NoFocus);
+        setUpView(alone, aboveCaret ? neighbour + QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n\r\n") + neighbour);
+        const QImage shown = viewportShown(alone);
+        const QRgb base = alone.palette().base().color().rgb();
+        const int lineHeight = alone.fontMetrics().height();
+        int ink = 0;
+        for (int column = 0; column < kCaretMoves; ++column) {
+            const int x = kMargin + static_cast<int>(std::lround(drawnWidth(alone, kCaretLine.left(column))));
+            for (int y = kMargin + lineHeight; y < kMargin + 2 * lineHeight; ++y) {
+                ink += shown.pixel(x, y) != base ? 1 : 0;
+            }
+        }
+        return ink;
+    }
+};
+
+// A caret that moves repaints the lines whose glyphs reach its old and new places, so what the
+// window shows after it is what a full paint shows: no accent or descender cut where it passed.
+TEST_P(LineTextViewRepaintTest, ACaretMoveLeavesWhatAFullPaintShows)
+{
+    const RepaintCase& repaint = GetParam();
+    for (const bool aboveCaret : {true, false}) {
+        const QString& neighbour = aboveCaret ? repaint.above : repaint.below;
+        if (!neighbour.isEmpty()) {
+            ASSERT_GT(inkAtCaretPlaces(neighbour, aboveCaret), 0)
+                << "the glyphs of the line " << (aboveCaret ? "above" : "below")
+                << " do not reach the caret's line in this font";
+        }
+    }
+    LineTextView view;
+    setUpView(view,
+        repaint.above + QStringLiteral("\r\n") + kCaretLine + QStringLiteral("\r\n") + repaint.below +
+            QStringLiteral("\r\n") + lines(0, 20));
+    view.activateWindow();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Down);
+    view.verticalScrollBar()->setValue(repaint.scroll);
+    QApplication::processEvents();
+    ASSERT_TRUE(view.hasFocus());
+    for (int i = 0; i < kCaretMoves; ++i) {
+        QTest::keyClick(&view, Qt::Key_Right);
+        QApplication::processEvents();
+    }
+    const QImage afterMoves = viewportShown(view);
+    view.viewport()->repaint();
+    const QImage fullPaint = viewportShown(view);
+    ASSERT_EQ(afterMoves.size(), fullPaint.size());
+    int differing = 0;
+    for (int y = 0; y < afterMoves.height(); ++y) {
+        for (int x = 0; x < afterMoves.width(); ++x) {
+            differing += afterMoves.pixel(x, y) != fullPaint.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // A line hidden above the first shown is not painted: not even its descenders, which a paint
+    // of it would leave in the margin over the first line shown.
+    if (repaint.scroll > 0) {
+        const QRgb base = view.palette().base().color().rgb();
+        int inMargin = 0;
+        for (int y = 0; y < kMargin; ++y) {
+            for (int x = 0; x < fullPaint.width(); ++x) {
+                inMargin += fullPaint.pixel(x, y) != base ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(inMargin, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, LineTextViewRepaintTest,
+    ::testing::Values(RepaintCase{"AccentsOfTheLineBelow", false, {}, kTallLine},
+        RepaintCase{"DescendersOfTheLineAbove", false, kDeepLine, {}},
+        RepaintCase{"FixedPitchAccentsOfTheLineBelow", true, {}, kShiftedTallLine},
+        // A full paint leaves the line hidden above the first shown out, and so does a caret's.
+        RepaintCase{"TheLineHiddenAboveStaysOut", false, kDeepLine, kTallLine, 1}),
+    [](const ::testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
 // A paint device that keeps the number of characters drawn on it and draws nothing.
 class CountingPaintEngine : public QPaintEngine
