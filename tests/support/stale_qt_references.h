@@ -24,10 +24,10 @@ std::vector<QPointer<QWindow>> releaseChildWindows();
 // not to be trusted.
 bool windowsReleased(const std::vector<QPointer<QWindow>>& windows);
 
-// While the QApplication exists: moves the mouse onto a widget of its own and clicks it, so that
-// it is the widget the mouse last went over, entered and pressed, and deletes it. Returns false,
-// with a line on stderr, when the widget did not get the mouse as it should; the leak check at
-// exit is then not to be trusted.
+// While the QApplication exists: shows a widget of its own under the cursor, wherever a test left
+// the cursor, moves the mouse onto it and clicks it, so that it is the widget the mouse last went
+// over, entered and pressed, and deletes it. Returns false, with a line on stderr, when the widget
+// did not get the mouse as it should; the leak check at exit is then not to be trusted.
 bool forgetWidgetsUnderMouse();
 
 // After the QApplication has gone: makes Qt move the posted-event queue to a new buffer, which
