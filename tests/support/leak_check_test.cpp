@@ -194,6 +194,24 @@ void floodWidgetsTimersAndEvents()
     return window;
 }
 
+// A window whose dialog a running timer shows and hides again on every pass of the event loop.
+[[gnu::noinline]] QObject* leakWindowWithTimerShownDialog()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    window->resize(200, 100);
+    window->show();
+    auto* dialog = new QDialog(window);
+    auto* timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, dialog, [dialog] {
+        dialog->show();
+        dialog->hide();
+    });
+    timer->start(0);
+    QApplication::processEvents();
+    EXPECT_NE(dialog->windowHandle(), nullptr);
+    return window;
+}
+
 // A window whose combo box opened its list on a click, and closed it when an entry was picked.
 // The combo box fills the window.
 [[gnu::noinline]] QObject* leakWindowWithComboBoxPopup()
@@ -357,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLeakTest,
     ::testing::Values(LeakKind{"Object", leakParentlessObject}, LeakKind{"Widget", leakParentlessWidget},
         LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer},
         LeakKind{"PopupMenuWindow", leakWindowWithPopupMenu}, LeakKind{"ChildDialogWindow", leakWindowWithChildDialog},
-        LeakKind{"ComboBoxPopup", leakWindowWithComboBoxPopup}),
+        LeakKind{"ComboBoxPopup", leakWindowWithComboBoxPopup},
+        LeakKind{"TimerShownDialogWindow", leakWindowWithTimerShownDialog}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
 
 // The leak is the last thing the program's last test does: what the leaking code left behind
@@ -371,8 +390,9 @@ TEST_P(PlantedLastLeakTest, LeaksInTheLastTest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Last, PlantedLastLeakTest,
-    ::testing::Values(
-        LeakKind{"LargeDialog", leakLargeDialog}, LeakKind{"ChildUnderMouse", leakWindowWithChildUnderMouse}),
+    ::testing::Values(LeakKind{"LargeDialog", leakLargeDialog},
+        LeakKind{"ChildUnderMouse", leakWindowWithChildUnderMouse},
+        LeakKind{"TimerShownDialogWindow", leakWindowWithTimerShownDialog}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
 
 // The program's last test is a clean test of a window that leaves the cursor somewhere, on the

@@ -14,9 +14,10 @@
 // unreported. The test programs call these before they end, so that only real references keep
 // an object alive.
 
-// While the QApplication exists: frees the native window of each window left whose widget has
-// a parent, as the QApplication does for the others when it goes; the widgets stay as they
-// are. Hands back a guard on every window still there, for windowsReleased().
+// While the QApplication exists, once no more events run (an event that showed such a window
+// again would make it a native window anew): frees the native window of each window left whose
+// widget has a parent, as the QApplication does for the others when it goes; the widgets stay as
+// they are. Hands back a guard on every window still there, for windowsReleased().
 std::vector<QPointer<QWindow>> releaseChildWindows();
 
 // After the QApplication has gone: whether every window guarded went with it. Returns false,

@@ -138,8 +138,10 @@ int main(int argc, char** argv)
             // The windows are tested in the font the program sets.
             useWindowFont();
             result = RUN_ALL_TESTS();
-            windowsLeft = releaseChildWindows();
             trusted = forgetWidgetsUnderMouse();
+            // Last, once no more events run: a timer of a leaked window could show its dialog
+            // again, and so make it a native window anew that nothing would release.
+            windowsLeft = releaseChildWindows();
         }
         // The QApplication frees the other windows left when it goes.
         trusted = windowsReleased(windowsLeft) && trusted;
