@@ -4,7 +4,8 @@
 #
 # Set by the caller: SUITE_EXECUTABLE, SUITE_LABEL, SUITE_LIST, SUITE_ENVIRONMENT (a list of
 # NAME=VALUE), DEFAULT_TEST_TIMEOUT (seconds one test may take unless the environment's
-# VARNIC_TEST_TIMEOUT says otherwise) and SUITE_CMAKE (the cmake program).
+# VARNIC_TEST_TIMEOUT says otherwise), MAX_TEST_TIMEOUT (the most seconds it may say) and
+# SUITE_CMAKE (the cmake program).
 
 if(NOT EXISTS "${SUITE_EXECUTABLE}")
     # Reported as a failing test, as ctest reports a missing executable.
@@ -51,11 +52,24 @@ endif()
 
 include("${SUITE_LIST}")
 
-# A limit given in the environment wins over the default, as it does in test_main.cpp; 0 means
-# no limit per test.
+# A limit given in the environment wins over the default by the rule test_main.cpp applies
+# (tests/support/test_time_limit.h): a whole number of seconds from 0 (no limit per test) to
+# MAX_TEST_TIMEOUT, in decimal digits alone. Anything else gives the default, with a warning
+# once per run of ctest however many test programs read it.
 set(test_timeout "${DEFAULT_TEST_TIMEOUT}")
-if(DEFINED ENV{VARNIC_TEST_TIMEOUT} AND "$ENV{VARNIC_TEST_TIMEOUT}" MATCHES "^[0-9]+$")
-    set(test_timeout "$ENV{VARNIC_TEST_TIMEOUT}")
+if(DEFINED ENV{VARNIC_TEST_TIMEOUT})
+    set(limit "$ENV{VARNIC_TEST_TIMEOUT}")
+    # Compared as a number only once it is one; math() then drops leading zeros.
+    if(limit MATCHES "^[0-9]+$" AND limit LESS_EQUAL MAX_TEST_TIMEOUT)
+        math(EXPR test_timeout "${limit}")
+    else()
+        get_property(warned GLOBAL PROPERTY VARNIC_TEST_TIMEOUT_WARNED)
+        if(NOT warned)
+            set_property(GLOBAL PROPERTY VARNIC_TEST_TIMEOUT_WARNED TRUE)
+            message(WARNING "VARNIC_TEST_TIMEOUT='${limit}' is not a whole number of seconds from 0 to "
+                "${MAX_TEST_TIMEOUT}; each test has the default limit of ${DEFAULT_TEST_TIMEOUT} s")
+        endif()
+    endif()
 endif()
 
 foreach(suite IN LISTS SUITES)

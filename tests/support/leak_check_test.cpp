@@ -3,7 +3,8 @@
 // main window and tool windows, run timers and flood the event queue, so Qt holds what a long
 // test process leaves behind; a kind that hides best in the program's last test leaks there.
 // ctest runs the program once per kind (tests/CMakeLists.txt) and passes only when
-// LeakSanitizer's report at exit names that kind's leaking function.
+// LeakSanitizer's report at exit names that kind's leaking function. A clean last test that
+// leaves the cursor somewhere, on its window or away from it, must let the program end clean.
 
 #include "graph/frm_graphic.h"
 #include "locations/frm_options.h"
@@ -17,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
@@ -192,6 +194,24 @@ void floodWidgetsTimersAndEvents()
     return window;
 }
 
+// A window whose dialog a running timer shows and hides again on every pass of the event loop.
+[[gnu::noinline]] QObject* leakWindowWithTimerShownDialog()
+{
+    auto* window = new QWidget; // NOLINT: leaked on purpose
+    window->resize(200, 100);
+    window->show();
+    auto* dialog = new QDialog(window);
+    auto* timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, dialog, [dialog] {
+        dialog->show();
+        dialog->hide();
+    });
+    timer->start(0);
+    QApplication::processEvents();
+    EXPECT_NE(dialog->windowHandle(), nullptr);
+    return window;
+}
+
 // A window whose combo box opened its list on a click, and closed it when an entry was picked.
 // The combo box fills the window.
 [[gnu::noinline]] QObject* leakWindowWithComboBoxPopup()
@@ -258,6 +278,48 @@ const ::testing::TestInfo* lastTestToRun()
     return last;
 }
 
+// A window of a button, shown, as a test of a window makes it.
+std::unique_ptr<QWidget> makeWindowWithButton(QPushButton*& button)
+{
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    button = new QPushButton(QStringLiteral("Button"), window.get());
+    layout->addWidget(button);
+    window->resize(200, 100);
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// Where a clean test leaves the cursor: each moves it and says where it should be.
+QPoint moveOntoTheButton(QPushButton& button)
+{
+    // QTest moves the cursor for a move onto a widget.
+    QTest::mouseMove(&button);
+    return button.mapToGlobal(button.rect().center());
+}
+
+QPoint setTheCursorFarAway(QPushButton& /*button*/)
+{
+    QCursor::setPos(700, 500);
+    return {700, 500};
+}
+
+QPoint setTheCursorOffTheScreen(QPushButton& /*button*/)
+{
+    QCursor::setPos(-300, -200);
+    return {-300, -200};
+}
+
+struct MouseUse
+{
+    const char* name;
+    QPoint (*moveTheCursor)(QPushButton& button);
+};
+
+class CleanLastMouseTest : public ::testing::TestWithParam<MouseUse>
+{};
+
 struct LeakKind
 {
     const char* name;
@@ -313,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLeakTest,
     ::testing::Values(LeakKind{"Object", leakParentlessObject}, LeakKind{"Widget", leakParentlessWidget},
         LeakKind{"ShownWidget", leakShownWidget}, LeakKind{"Timer", leakRunningTimer},
         LeakKind{"PopupMenuWindow", leakWindowWithPopupMenu}, LeakKind{"ChildDialogWindow", leakWindowWithChildDialog},
-        LeakKind{"ComboBoxPopup", leakWindowWithComboBoxPopup}),
+        LeakKind{"ComboBoxPopup", leakWindowWithComboBoxPopup},
+        LeakKind{"TimerShownDialogWindow", leakWindowWithTimerShownDialog}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
 
 // The leak is the last thing the program's last test does: what the leaking code left behind
@@ -327,6 +390,25 @@ TEST_P(PlantedLastLeakTest, LeaksInTheLastTest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Last, PlantedLastLeakTest,
-    ::testing::Values(
-        LeakKind{"LargeDialog", leakLargeDialog}, LeakKind{"ChildUnderMouse", leakWindowWithChildUnderMouse}),
+    ::testing::Values(LeakKind{"LargeDialog", leakLargeDialog},
+        LeakKind{"ChildUnderMouse", leakWindowWithChildUnderMouse},
+        LeakKind{"TimerShownDialogWindow", leakWindowWithTimerShownDialog}),
     [](const ::testing::TestParamInfo<LeakKind>& info) { return std::string(info.param.name); });
+
+// The program's last test is a clean test of a window that leaves the cursor somewhere, on the
+// window or away from it, and deletes the window: the program ends with nothing to report.
+TEST_P(CleanLastMouseTest, MovesTheCursorAndDeletesItsWindow)
+{
+    ASSERT_EQ(::testing::UnitTest::GetInstance()->current_test_info(), lastTestToRun())
+        << "runs as the program's last test";
+    QPushButton* button = nullptr;
+    auto window = makeWindowWithButton(button);
+    const QPoint expected = GetParam().moveTheCursor(*button);
+    QApplication::processEvents();
+    EXPECT_EQ(QCursor::pos(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, CleanLastMouseTest,
+    ::testing::Values(MouseUse{"OntoChild", moveOntoTheButton}, MouseUse{"FarAway", setTheCursorFarAway},
+        MouseUse{"OffTheScreen", setTheCursorOffTheScreen}),
+    [](const ::testing::TestParamInfo<MouseUse>& info) { return std::string(info.param.name); });

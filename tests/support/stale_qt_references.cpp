@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -135,20 +136,29 @@ bool forgetWidgetsUnderMouse()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* target = new MouseTarget(&window);
     layout->addWidget(target);
-    window.resize(20, 20);
+    // Shown where the cursor stands, wherever a test left it: the window system enters a window
+    // that it shows under the cursor, and only that enter makes the widget the one the mouse
+    // entered. QTest's mouse move goes to a window without entering it or moving the cursor,
+    // and it enters a child widget only when the widget the mouse was over before still exists,
+    // which after a test's window is gone it does not.
+    const QPoint cursor = QCursor::pos();
+    window.setGeometry(QRect(cursor - QPoint(10, 10), QSize(20, 20)));
     window.show();
+    const QPoint underCursor = window.windowHandle()->mapFromGlobal(cursor);
     // Qt keeps guarded pointers to the widget the mouse last went over, to the one it last
     // entered (the cursor code, for a widget without a window of its own, which takes that
     // widget's cursor for the window) and to the one a button was last pressed on, until
     // another takes its place.
-    QTest::mouseMove(window.windowHandle(), QPoint(10, 10));
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(window.windowHandle(), underCursor);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, underCursor);
     const bool cursorTaken = window.windowHandle()->cursor().shape() == Qt::CrossCursor;
     if (!target->entered || !target->pressed || !cursorTaken) {
+        const QRect shown = window.windowHandle()->geometry();
         std::fprintf(stderr,
             "forgetWidgetsUnderMouse: the mouse did not reach a widget of its own (entered %d, pressed %d, its "
-            "cursor taken %d); the leak check may miss a leak\n",
-            target->entered, target->pressed, cursorTaken);
+            "cursor taken %d; the cursor at %d,%d, the window at %d,%d %dx%d); the leak check may miss a leak\n",
+            target->entered, target->pressed, cursorTaken, cursor.x(), cursor.y(), shown.x(), shown.y(), shown.width(),
+            shown.height());
         return false;
     }
     return true;

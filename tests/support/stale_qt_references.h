@@ -14,9 +14,10 @@
 // unreported. The test programs call these before they end, so that only real references keep
 // an object alive.
 
-// While the QApplication exists: frees the native window of each window left whose widget has
-// a parent, as the QApplication does for the others when it goes; the widgets stay as they
-// are. Hands back a guard on every window still there, for windowsReleased().
+// While the QApplication exists, once no more events run (an event that showed such a window
+// again would make it a native window anew): frees the native window of each window left whose
+// widget has a parent, as the QApplication does for the others when it goes; the widgets stay as
+// they are. Hands back a guard on every window still there, for windowsReleased().
 std::vector<QPointer<QWindow>> releaseChildWindows();
 
 // After the QApplication has gone: whether every window guarded went with it. Returns false,
@@ -24,10 +25,10 @@ std::vector<QPointer<QWindow>> releaseChildWindows();
 // not to be trusted.
 bool windowsReleased(const std::vector<QPointer<QWindow>>& windows);
 
-// While the QApplication exists: moves the mouse onto a widget of its own and clicks it, so that
-// it is the widget the mouse last went over, entered and pressed, and deletes it. Returns false,
-// with a line on stderr, when the widget did not get the mouse as it should; the leak check at
-// exit is then not to be trusted.
+// While the QApplication exists: shows a widget of its own under the cursor, wherever a test left
+// the cursor, moves the mouse onto it and clicks it, so that it is the widget the mouse last went
+// over, entered and pressed, and deletes it. Returns false, with a line on stderr, when the widget
+// did not get the mouse as it should; the leak check at exit is then not to be trusted.
 bool forgetWidgetsUnderMouse();
 
 // After the QApplication has gone: makes Qt move the posted-event queue to a new buffer, which

@@ -1,12 +1,13 @@
 // Runs the tests inside a QApplication, offscreen unless a platform was chosen, in the program's
-// window font. Each test has VARNIC_TEST_TIMEOUT seconds when the environment gives it (0: no
-// limit), else the build's default: a test that runs over ends the process with a line that
-// names it, so a hang in a suite of many tests is caught per test. Before it ends it has Qt and
-// the processor let go of the addresses that would hide an object a test leaked from
-// LeakSanitizer's check at exit.
+// window font. Each test has the seconds the environment's VARNIC_TEST_TIMEOUT gives when it is
+// a valid limit (0: none; test_time_limit.h has the rule), else the build's default: a test that
+// runs over ends the process with a line that names it, so a hang in a suite of many tests is
+// caught per test. Before it ends it has Qt and the processor let go of the addresses that
+// would hide an object a test leaked from LeakSanitizer's check at exit.
 
 #include "platform/window_font.h"
 #include "tests/support/stale_qt_references.h"
+#include "tests/support/test_time_limit.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -121,13 +122,10 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    long seconds = VARNIC_DEFAULT_TEST_TIMEOUT;
-    if (const char* limit = std::getenv("VARNIC_TEST_TIMEOUT")) {
-        seconds = std::strtol(limit, nullptr, 10);
-    }
+    const unsigned seconds = testTimeLimitFromEnvironment();
     if (seconds > 0) {
         std::signal(SIGALRM, testTimedOut);
-        ::testing::UnitTest::GetInstance()->listeners().Append(new TestTimeLimit(static_cast<unsigned>(seconds)));
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TestTimeLimit(seconds));
     }
     int result = 0;
     bool trusted = true;
@@ -138,8 +136,10 @@ int main(int argc, char** argv)
             // The windows are tested in the font the program sets.
             useWindowFont();
             result = RUN_ALL_TESTS();
-            windowsLeft = releaseChildWindows();
             trusted = forgetWidgetsUnderMouse();
+            // Last, once no more events run: a timer of a leaked window could show its dialog
+            // again, and so make it a native window anew that nothing would release.
+            windowsLeft = releaseChildWindows();
         }
         // The QApplication frees the other windows left when it goes.
         trusted = windowsReleased(windowsLeft) && trusted;
