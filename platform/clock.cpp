@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <QDeadlineTimer>
+
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
@@ -13,4 +15,10 @@ qint64 SystemClock::msecsSinceEpoch() const
 int SystemClock::offsetFromUtc(qint64 msecsSinceEpoch) const
 {
     return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::LocalTime).offsetFromUtc();
+}
+
+qint64 SystemClock::monotonicMsecs() const
+{
+    // The monotonic clock that QElapsedTimer and the timers run on.
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadline();
 }

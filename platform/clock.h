@@ -15,6 +15,10 @@ public:
     virtual qint64 msecsSinceEpoch() const = 0;
     // The local zone's offset from UTC, in seconds, at that instant.
     virtual int offsetFromUtc(qint64 msecsSinceEpoch) const = 0;
+    // Milliseconds on a monotonic time from an arbitrary start, for waits and give-ups: setting
+    // the wall clock (a time service, the user, a resume from sleep) does not move it, as it does
+    // not move Qt's timers.
+    virtual qint64 monotonicMsecs() const = 0;
 };
 
 class SystemClock : public Clock
@@ -23,4 +27,5 @@ public:
     QDateTime now() const override;
     qint64 msecsSinceEpoch() const override;
     int offsetFromUtc(qint64 msecsSinceEpoch) const override;
+    qint64 monotonicMsecs() const override;
 };

@@ -288,7 +288,7 @@ void CfgCheck::sendRequest(const QByteArray& msg, int timeoutMs)
     const CfgRecord& record = current();
     const bool write = isWriteStep(record.Step);
     m_outstanding.push_back(
-        {m_request, record.ID, write, write ? writtenValue(record) : uint8_t{0}, m_services.clock.msecsSinceEpoch()});
+        {m_request, record.ID, write, write ? writtenValue(record) : uint8_t{0}, m_services.clock.monotonicMsecs()});
     if (!m_exchange->send(msg, timeoutMs, [this](const QByteArray& frame) { return acceptsFrame(frame); })) {
         m_outstanding.pop_back();
     }
@@ -297,13 +297,16 @@ void CfgCheck::sendRequest(const QByteArray& msg, int timeoutMs)
 bool CfgCheck::acceptsFrame(const QByteArray& frame)
 {
     if (m_stopping != Stopping::AwaitingAcknowledgement) {
-        // A garbled frame ends the wait: the request goes again at once (comm_CfgCheck_OnComm).
-        return isGarbled(frame) || answersCurrentRequest(frame);
+        // A garbled answer to the current request's newest copy ends the wait: the request goes
+        // again at once (comm_CfgCheck_OnComm), or Stop's write-back has the line.
+        return isGarbled(frame) ? garbledAnswersNewestCopy(frame) : answersCurrentRequest(frame);
     }
     // Only the write-back's own acknowledgement ends the wait early. Whatever else comes is
     // passed over: a late answer to an earlier request, even a refusal, says nothing of the
-    // value now held.
-    const bool acknowledged = acknowledgesWriteBack(current(), m_codec.ParseMessage(frame));
+    // value now held. A frame that answers a request out still takes it off the requests out.
+    const OrlexMessageFields reply = m_codec.ParseMessage(frame);
+    takeAnswered(reply);
+    const bool acknowledged = acknowledgesWriteBack(current(), reply);
     if (!acknowledged) {
         qCDebug(lcTransfer) << "Configuration check: passed over while the write-back after Stop is out:"
                             << frame.toHex(' ');
@@ -313,8 +316,24 @@ bool CfgCheck::acceptsFrame(const QByteArray& frame)
 
 bool CfgCheck::answersCurrentRequest(const QByteArray& frame)
 {
+    const std::optional<uint32_t> answered = takeAnswered(m_codec.ParseMessage(frame));
+    if (!answered) {
+        // Another parameter's frame, an answer of a kind no request out can have: the request
+        // waits on, and goes again only when its reply time has passed.
+        qCDebug(lcTransfer) << "Configuration check: not an answer to a request out, passed over:" << frame.toHex(' ');
+        return false;
+    }
+    if (*answered != m_request) {
+        qCDebug(lcTransfer) << "Configuration check: late answer to an earlier request, passed over:"
+                            << frame.toHex(' ');
+        return false;
+    }
+    return true;
+}
+
+std::optional<uint32_t> CfgCheck::takeAnswered(const OrlexMessageFields& reply)
+{
     giveUpOldRequests();
-    const OrlexMessageFields reply = m_codec.ParseMessage(frame);
     auto answered = m_outstanding.end();
     if (reply.kind == kKindWriteAck) {
         // An acknowledgement echoes the value written, so it does not answer an earlier write of
@@ -329,28 +348,39 @@ bool CfgCheck::answersCurrentRequest(const QByteArray& frame)
             [&reply](const Outstanding& request) { return canAnswer(request, reply); });
     }
     if (answered == m_outstanding.end()) {
-        // Another parameter's frame, an answer of a kind no request out can have: the request
-        // waits on, and goes again only when its reply time has passed.
-        qCDebug(lcTransfer) << "Configuration check: not an answer to a request out, passed over:" << frame.toHex(' ');
-        return false;
+        return std::nullopt;
     }
-    const bool isCurrent = answered->request == m_request;
+    const uint32_t request = answered->request;
     // Answers come in the order of the requests: those before the one answered got none.
     m_outstanding.erase(m_outstanding.begin(), std::next(answered));
-    if (!isCurrent) {
-        qCDebug(lcTransfer) << "Configuration check: late answer to an earlier request, passed over:"
+    return request;
+}
+
+bool CfgCheck::garbledAnswersNewestCopy(const QByteArray& frame)
+{
+    giveUpOldRequests();
+    // A garbled frame does not say which request it answers (noise looks the same). It can be the
+    // answer to the current request's newest copy only when nothing earlier is out; then that
+    // copy has its answer and leaves the list. Otherwise the frame is passed over and takes
+    // nothing off the list, so that the answer to an earlier request is never judged later as
+    // the current one's, and the current request waits for its own answer or time-out.
+    if (m_outstanding.size() != 1 || m_outstanding.front().request != m_request) {
+        qCDebug(lcTransfer) << "Configuration check: garbled frame while an earlier request is out, passed over:"
                             << frame.toHex(' ');
+        return false;
     }
-    return isCurrent;
+    m_outstanding.clear();
+    return true;
 }
 
 void CfgCheck::giveUpOldRequests()
 {
-    // Measured on the clock, so that it holds across runs too: the port may be closed for a while
-    // in between, and a run started at once still hears the answers to the run before. The
-    // newest copy of the current request is kept whatever the clock says (it may have been set
-    // on): its answer is the one the run waits for.
-    const qint64 now = m_services.clock.msecsSinceEpoch();
+    // Measured on the monotonic time, so that it holds across runs too (the port may be closed
+    // for a while in between, and a run started at once still hears the answers to the run
+    // before) and setting the wall clock moves nothing. The newest copy of the current request is
+    // kept however long it has been out (the program may have stalled with its answer waiting):
+    // its answer is the one the run waits for.
+    const qint64 now = m_services.clock.monotonicMsecs();
     for (auto it = m_outstanding.begin(); it != m_outstanding.end();) {
         const bool newestOfCurrent = std::next(it) == m_outstanding.end() && it->request == m_request;
         if (!newestOfCurrent && now - it->sentAtMs >= kGiveUpMs) {
@@ -402,8 +432,8 @@ void CfgCheck::comm_CfgCheck_OnComm(const QByteArray& frame)
         return;
     }
     if (isGarbled(frame)) {
-        // The controller could not read the request, or its answer could not be read: the
-        // request goes again at once instead of after its whole reply time.
+        // The controller could not read the request's newest copy, or its answer could not be
+        // read: the request goes again at once instead of after its whole reply time.
         qCDebug(lcTransfer) << "Configuration check: garbled answer, the request goes again:" << frame.toHex(' ');
         ResendMsg(LastMessage);
         return;

@@ -49,13 +49,13 @@ public:
 // the run. One request is waited for at a time (one OrlexExchange); a request without its answer
 // is sent again when its reply time has passed (1500 ms, the very first request of the window
 // 300 ms), without limit until Stop, and at once after a corrupted-message reply or a garbled
-// frame. A late answer to an earlier request (or to an earlier copy of this one), also one to a
-// run that was stopped, is told apart by the order the controller answers in and by the value an
-// acknowledgement echoes, and passed over. Stop in a limit test writes the value read back once,
-// as soon as the request out is answered or has timed out, and ends the run on its
-// acknowledgement or when the write-back has gone unacknowledged for 1500 ms; Stop while the
-// value goes back waits for the write-back's acknowledgement the same way; anywhere else it ends
-// the run at once.
+// frame that can answer its newest copy (nothing earlier is out). A late answer to an earlier
+// request (or to an earlier copy of this one), also one to a run that was stopped, is told apart
+// by the order the controller answers in and by the value an acknowledgement echoes, and passed
+// over. Stop in a limit test writes the value read back once, as soon as the request out is
+// answered or has timed out, and ends the run on its acknowledgement or when the write-back has
+// gone unacknowledged for 1500 ms; Stop while the value goes back waits for the write-back's
+// acknowledgement the same way; anywhere else it ends the run at once.
 // Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-outs.
 class CfgCheck : public QObject
 {
@@ -91,6 +91,8 @@ public:
     int index() const { return CfgIndex; }
     bool fileLoaded() const { return FileLoaded; }
     bool running() const { return m_running; }
+    // The requests on the line whose answers can still come, the copies of one request each.
+    std::size_t requestsOut() const { return m_outstanding.size(); }
     SerialLine& line() const { return *m_line; }
 
 private:
@@ -104,7 +106,7 @@ private:
         int32_t id = 0;
         bool write = false;
         uint8_t value = 0; // the value a write carries, which its acknowledgement echoes
-        qint64 sentAtMs = 0; // the clock's time when it went out
+        qint64 sentAtMs = 0; // the clock's monotonic time when it went out
     };
 
     CfgRecord& current() { return CfgRecords[static_cast<size_t>(CfgIndex)]; }
@@ -116,9 +118,15 @@ private:
     // Whether `frame` answers the current request; an answer to an earlier request is taken off
     // the outstanding ones on the way.
     bool answersCurrentRequest(const QByteArray& frame);
+    // Takes the request that `reply` answers off the outstanding ones, with those before it, and
+    // gives its number; none when it answers none of them.
+    std::optional<uint32_t> takeAnswered(const OrlexMessageFields& reply);
     static bool canAnswer(const Outstanding& request, const OrlexMessageFields& reply);
-    // Requests that have gone unanswered for two reply times are no longer waited for, but the
-    // newest copy of the current one.
+    // Whether a garbled `frame` can be the answer to the current request's newest copy: nothing
+    // earlier is out. That copy then leaves the outstanding ones; otherwise nothing does.
+    bool garbledAnswersNewestCopy(const QByteArray& frame);
+    // Requests that have gone unanswered for two reply times (on the clock's monotonic time) are
+    // no longer waited for, but the newest copy of the current one.
     void giveUpOldRequests();
     // A frame that the controller could not read or that came garbled: a corrupted-message
     // reply, or a frame whose CRC or fields do not check.

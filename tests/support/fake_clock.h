@@ -5,7 +5,7 @@
 // A clock that stands still until the test moves it. Its zone has one offset from UTC at a
 // time (0 unless set): now() reads the local date and time as they were given, and the instant
 // is that date and time less the offset. zoneReads() counts the readings that read the zone,
-// as the system's do: now() and offsetFromUtc().
+// as the system's do: now() and offsetFromUtc(). Its monotonic time moves only with advance().
 class FakeClock : public Clock
 {
 public:
@@ -26,8 +26,15 @@ public:
         ++m_zoneReads;
         return m_offset;
     }
+    qint64 monotonicMsecs() const override { return m_monotonicMs; }
+    // The wall clock is set (by a time service or the user): the monotonic time stays.
     void set(const QDateTime& when) { m_now = when; }
-    void advance(int milliseconds) { m_now = m_now.addMSecs(milliseconds); }
+    // Time passes: the wall clock and the monotonic time move alike.
+    void advance(int milliseconds)
+    {
+        m_now = m_now.addMSecs(milliseconds);
+        m_monotonicMs += milliseconds;
+    }
     // The zone changes (daylight saving, or the user chose another one): the instant stays and
     // the local time moves by the difference.
     void setZoneOffset(int seconds)
@@ -40,5 +47,6 @@ public:
 private:
     QDateTime m_now;
     int m_offset = 0;
+    qint64 m_monotonicMs = 0;
     mutable int m_zoneReads = 0;
 };

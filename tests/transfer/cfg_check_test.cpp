@@ -92,7 +92,8 @@ const QString kConfirmation =
 // earlier request, as a controller that handles one request after another does. The check's
 // timers fire and its clock runs in the same time. A parameter takes values from `minimum` to
 // `maximum` and refuses the others, with the value written or 00 in the refusal. `fate` may lose
-// a request, have the controller fail to read it, or garble its answer on the way back.
+// a request, have the controller fail to read it, or garble its answer on the way back; `sent`
+// may set the clock, or let time pass for the check alone (as in a stall), when a request goes.
 class LateController
 {
 public:
@@ -112,9 +113,10 @@ public:
         Garbled, // the controller carries it out, and its answer comes back with a bad CRC
     };
     using Fates = std::function<Fate(const QByteArray& frame, qsizetype copies)>;
+    using Sent = std::function<void(const QByteArray& frame, qsizetype copies, FakeClock& clock)>;
 
     LateController(FakeSerialLine& line, const FakeTimerFactory& timers, FakeClock& clock,
-        QMap<int, Parameter> parameters, Delay delayMs, bool refusalEchoes, Fates fates = {})
+        QMap<int, Parameter> parameters, Delay delayMs, bool refusalEchoes, Fates fates = {}, Sent sent = {})
         : m_line(line)
         , m_timers(timers)
         , m_clock(clock)
@@ -122,6 +124,7 @@ public:
         , m_delayMs(std::move(delayMs))
         , m_refusalEchoes(refusalEchoes)
         , m_fates(std::move(fates))
+        , m_sent(std::move(sent))
     {}
 
     // Runs until `done` holds (or an hour has passed); false when it never did.
@@ -162,6 +165,9 @@ private:
         for (; m_taken < written.size(); ++m_taken) {
             const QByteArray& frame = written[m_taken];
             const qsizetype copies = std::count(written.cbegin(), written.cbegin() + m_taken, frame);
+            if (m_sent) {
+                m_sent(frame, copies, m_clock);
+            }
             const Fate fate = m_fates ? m_fates(frame, copies) : Fate::Answered;
             if (fate == Fate::Lost) {
                 continue;
@@ -244,6 +250,7 @@ private:
     Delay m_delayMs;
     bool m_refusalEchoes;
     Fates m_fates;
+    Sent m_sent;
     qint64 m_now = 0;
     qsizetype m_taken = 0;
     qint64 m_lastAnswer = 0;
@@ -623,6 +630,28 @@ TEST_F(CfgCheckTest, AGarbledAnswerSendsTheRequestAgainAtOnce)
     }
 }
 
+TEST_F(CfgCheckTest, AControllerThatCannotReadItsRequestsLeavesOnlyTheNewestCopyOut)
+{
+    load({QStringLiteral("14h\t2\t20\t10\tx\t1")});
+    start();
+    play(0x14, QStringLiteral("R>A10"));
+    const QByteArray written = writeRequest(0x14, 2);
+    const QByteArray acknowledged = replyFrame(0x95, 0x14, 2);
+    const QByteArray garbled[] = {replyFrame(0x25, 0x14, 2), acknowledged.left(11) + "0000\n"};
+    line.clearWritten();
+    // Every copy is answered garbled at once, a millisecond after it went: each goes again, and a
+    // copy that had its answer is not waited for any more.
+    for (int i = 0; i < 1000; ++i) {
+        line.feed(garbled[i % 2]);
+        fakes.clock.advance(1);
+        ASSERT_EQ(check.requestsOut(), 1u) << "after garbled answer " << i;
+    }
+    EXPECT_EQ(line.written(), QList<QByteArray>(1000, written));
+    line.feed(acknowledged);
+    EXPECT_EQ(line.lastWritten(), readRequest(0x14));
+    EXPECT_EQ(check.requestsOut(), 1u);
+}
+
 TEST_F(CfgCheckTest, ARequestWithoutAnswerGoesAgainEveryTimeOut)
 {
     load({QStringLiteral("14h\t2\t20\t10\tx\t0")});
@@ -943,6 +972,11 @@ TEST_F(CfgCheckTest, AStoppedLimitTestIsNamedUnlessTheWriteBacksOwnAcknowledgeme
         EXPECT_FALSE(view.running);
         EXPECT_EQ(check.records().front().Result, c.named ? kCfgNotRestored : kCfgResultLoaded);
         EXPECT_EQ(fakes.prompts.messages().size(), c.named ? 2 : 1);
+        if (c.answer) {
+            // The controller answers in order: once the write-back has its answer, every request
+            // before it had its own or will get none.
+            EXPECT_EQ(check.requestsOut(), 0u);
+        }
     }
 }
 
@@ -1090,11 +1124,12 @@ LateController::Delay answersAfter(int ms)
 struct LateCheck
 {
     LateCheck(const QTemporaryDir& dir, const QMap<int, LateController::Parameter>& held, LateController::Delay delay,
-        bool refusalEchoes, LateController::Fates fates = {})
+        bool refusalEchoes, LateController::Fates fates = {}, LateController::Sent sent = {})
         : services(fakes.services())
         , check(services, view)
         , line(*fakes.lines.lastLine())
-        , controller(line, fakes.timers, fakes.clock, held, std::move(delay), refusalEchoes, std::move(fates))
+        , controller(
+              line, fakes.timers, fakes.clock, held, std::move(delay), refusalEchoes, std::move(fates), std::move(sent))
     {
         fakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("late.cfg"), kLateFile));
         check.OpenFile_Click();
@@ -1179,18 +1214,43 @@ TEST_F(CfgCheckTest, ALateControllerGetsAPromptControllersResultsAndKeepsItsValu
 TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwnRequestAgain)
 {
     using Fate = LateController::Fate;
-    const auto firstCopyOf = [](const QByteArray& request, Fate fate) {
-        return [request, fate](const QByteArray& frame, qsizetype copies) {
-            return frame == request && copies == 0 ? fate : Fate::Answered;
+    const auto copyOf = [](const QByteArray& request, qsizetype copy, Fate fate) {
+        return [request, copy, fate](const QByteArray& frame, qsizetype copies) {
+            return frame == request && copies == copy ? fate : Fate::Answered;
         };
+    };
+    const auto firstCopyOf = [copyOf](const QByteArray& request, Fate fate) { return copyOf(request, 0, fate); };
+    // The first write below the minimum of 10h is refused 1.6 s late, past its reply time, so both
+    // copies are out when the first is answered.
+    const LateController::Delay lateRefusal = [belowMinimum = writeRequest(0x10, 1)](
+                                                  const QByteArray& frame, qsizetype copies) {
+        return frame == belowMinimum && copies == 0 ? 1600 : 50;
+    };
+    // As the copy of that write goes, the wall clock is set an hour on.
+    const LateController::Sent setOnWithBothCopiesOut = [](const QByteArray& frame, qsizetype copies,
+                                                            FakeClock& clock) {
+        if (frame == writeRequest(0x10, 1) && copies == 1) {
+            clock.set(clock.now().addSecs(3600));
+        }
+    };
+    // As the write of the minimum of 10h goes, the program stalls for 5 s, and then reads its
+    // answer before its time-out runs.
+    const LateController::Sent stallWithTheMinimumOut = [](const QByteArray& frame, qsizetype copies,
+                                                            FakeClock& clock) {
+        if (frame == writeRequest(0x10, 2) && copies == 0) {
+            clock.advance(5000);
+        }
     };
     struct Case
     {
         const char* name;
-        LateController::Fates fates;
+        LateController::Fates fates = {};
         int timeOuts; // the time-outs of the run judged
         int again; // the requests it sends again
         bool stoppedRunFirst = false;
+        int setClockSecs = 0; // the wall clock is set on by this between the second Stop and Check
+        LateController::Delay delay = {}; // every answer 50 ms late, 350 ms for a stopped run first
+        LateController::Sent sent = {};
     };
     const Case cases[] = {
         // The copy sent at the time-out is answered; the next write of 10h is answered on time.
@@ -1205,11 +1265,47 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
         // the answers to the stopped run come in the new one. The new run finds 10h at its
         // minimum.
         {"Check at once after a second Stop", {}, 0, 0, true},
+        // Setting the wall clock moves no wait of the check's.
+        {.name = "Check at once after a second Stop, the clock set an hour on in between",
+            .timeOuts = 0,
+            .again = 0,
+            .stoppedRunFirst = true,
+            .setClockSecs = 3600},
+        {.name = "Check at once after a second Stop, the clock set an hour back in between",
+            .timeOuts = 0,
+            .again = 0,
+            .stoppedRunFirst = true,
+            .setClockSecs = -3600},
+        // The first refusal answers the first copy, the second is passed over: neither is taken
+        // for the answer to the write of the maximum.
+        {.name = "the clock set an hour on with both copies of a late-refused write out",
+            .timeOuts = 1,
+            .again = 1,
+            .delay = lateRefusal,
+            .sent = setOnWithBothCopiesOut},
+        // The newest copy of the current request is waited for however long it has been out.
+        {.name = "a stall of 5 s with the write of the minimum out",
+            .timeOuts = 0,
+            .again = 0,
+            .sent = stallWithTheMinimumOut},
+        // With every answer 350 ms late the window's first read goes again at 300 ms. A garbled
+        // answer to an earlier copy or request is passed over: the request out waits for its own.
+        {.name = "the answer to the first copy of the first read garbled, the second copy out",
+            .fates = firstCopyOf(readRequest(0x10), Fate::Garbled),
+            .timeOuts = 1,
+            .again = 1,
+            .delay = answersAfter(350)},
+        {.name = "the second copy of the first read unread, after the write of the minimum went",
+            .fates = copyOf(readRequest(0x10), 1, Fate::Unread),
+            .timeOuts = 1,
+            .again = 1,
+            .delay = answersAfter(350)},
     };
     for (const bool refusalEchoes : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (refusalEchoes ? ", refusals echo" : ", refusals carry 00"));
-            LateCheck run(dir, kLateHeld, answersAfter(c.stoppedRunFirst ? 350 : 50), refusalEchoes, c.fates);
+            LateCheck run(dir, kLateHeld, c.delay ? c.delay : answersAfter(c.stoppedRunFirst ? 350 : 50), refusalEchoes,
+                c.fates, c.sent);
             if (c.stoppedRunFirst) {
                 run.check.cmd_Check_Click();
                 ASSERT_TRUE(
@@ -1218,6 +1314,7 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
                 run.check.cmd_Stop_Click();
                 ASSERT_FALSE(run.check.running());
                 ASSERT_EQ(run.controller.parameters()[0x10].value, 2);
+                run.fakes.clock.set(run.fakes.clock.now().addSecs(c.setClockSecs));
             }
             // The run judged, and a prompt controller's run from the values it finds.
             const QMap<int, LateController::Parameter> found = run.controller.parameters();
