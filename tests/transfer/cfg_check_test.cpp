@@ -1119,6 +1119,15 @@ LateController::Delay answersAfter(int ms)
     return [ms](const QByteArray&, qsizetype) { return ms; };
 }
 
+// Every answer `ms` late, but that to the first write below the minimum of 10h: it is refused
+// 1.6 s late, past its reply time, so it goes again and both copies are out when the first is
+// answered.
+LateController::Delay aRefusalLate(int ms)
+{
+    return [ms, belowMinimum = writeRequest(0x10, 1)](
+               const QByteArray& frame, qsizetype copies) { return frame == belowMinimum && copies == 0 ? 1600 : ms; };
+}
+
 // A window's check with kLateFile loaded and a LateController on its line, in a time of its own:
 // its first run is a window's first.
 struct LateCheck
@@ -1169,11 +1178,6 @@ TEST_F(CfgCheckTest, ALateControllerGetsAPromptControllersResultsAndKeepsItsValu
         QStringLiteral("15h\t2\t20\t10\t10\t1\tMinimum limit incorrect\tf"),
         QStringLiteral("16h\t0\t20\t10\t10\t1\tMaximum is not written\tg"),
         QStringLiteral("17h\t0\t10\t5\t0\t1\tUnknown Data ID\t\th"), QStringLiteral("1Ah\t0\t10\t5\t5\t1\tOK\t\t\ti")};
-    // The first write below the minimum of 10h is refused 1.6 s late, past its reply time, so it
-    // goes again and both copies are answered; every other answer comes after 100 ms.
-    const auto lateRefusal = [belowMinimum = writeRequest(0x10, 1)](const QByteArray& frame, qsizetype copies) {
-        return frame == belowMinimum && copies == 0 ? 1600 : 100;
-    };
     struct Case
     {
         const char* name;
@@ -1186,7 +1190,8 @@ TEST_F(CfgCheckTest, ALateControllerGetsAPromptControllersResultsAndKeepsItsValu
         // Later than the window's first reply time (300 ms): that request goes again, once.
         {"every answer 400 ms late", answersAfter(400), 1},
         {"every answer 1.2 s late", answersAfter(1200), 1},
-        {"a refusal 1.6 s late", lateRefusal, 1},
+        // Every other answer comes after 100 ms.
+        {"a refusal 1.6 s late", aRefusalLate(100), 1},
     };
     std::optional<QList<QByteArray>> promptRequests;
     for (const bool refusalEchoes : {true, false}) {
@@ -1220,13 +1225,7 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
         };
     };
     const auto firstCopyOf = [copyOf](const QByteArray& request, Fate fate) { return copyOf(request, 0, fate); };
-    // The first write below the minimum of 10h is refused 1.6 s late, past its reply time, so both
-    // copies are out when the first is answered.
-    const LateController::Delay lateRefusal = [belowMinimum = writeRequest(0x10, 1)](
-                                                  const QByteArray& frame, qsizetype copies) {
-        return frame == belowMinimum && copies == 0 ? 1600 : 50;
-    };
-    // As the copy of that write goes, the wall clock is set an hour on.
+    // As the copy of the late-refused write below the minimum of 10h goes, the clock is set an hour on.
     const LateController::Sent setOnWithBothCopiesOut = [](const QByteArray& frame, qsizetype copies,
                                                             FakeClock& clock) {
         if (frame == writeRequest(0x10, 1) && copies == 1) {
@@ -1281,7 +1280,7 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
         {.name = "the clock set an hour on with both copies of a late-refused write out",
             .timeOuts = 1,
             .again = 1,
-            .delay = lateRefusal,
+            .delay = aRefusalLate(50),
             .sent = setOnWithBothCopiesOut},
         // The newest copy of the current request is waited for however long it has been out.
         {.name = "a stall of 5 s with the write of the minimum out",
