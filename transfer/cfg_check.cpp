@@ -285,6 +285,8 @@ void CfgCheck::ResendMsg(const QByteArray& msg)
 
 void CfgCheck::sendRequest(const QByteArray& msg, int timeoutMs)
 {
+    // Requests are given up on every path, so the list stays short whatever comes back.
+    giveUpOldRequests();
     const CfgRecord& record = current();
     const bool write = isWriteStep(record.Step);
     m_outstanding.push_back(
@@ -359,18 +361,26 @@ std::optional<uint32_t> CfgCheck::takeAnswered(const OrlexMessageFields& reply)
 bool CfgCheck::garbledAnswersNewestCopy(const QByteArray& frame)
 {
     giveUpOldRequests();
-    // A garbled frame does not say which request it answers (noise looks the same). It can be the
-    // answer to the current request's newest copy only when nothing earlier is out; then that
-    // copy has its answer and leaves the list. Otherwise the frame is passed over and takes
-    // nothing off the list, so that the answer to an earlier request is never judged later as
-    // the current one's, and the current request waits for its own answer or time-out.
-    if (m_outstanding.size() != 1 || m_outstanding.front().request != m_request) {
-        qCDebug(lcTransfer) << "Configuration check: garbled frame while an earlier request is out, passed over:"
-                            << frame.toHex(' ');
-        return false;
+    // A garbled frame does not say which request it answers. It can only be the answer to the
+    // current request's newest copy when that copy is the one request out; with an earlier
+    // request or an earlier copy out it is passed over and nothing goes again, so that no write
+    // goes twice on a frame that may answer something else.
+    const bool onlyNewestCopyOut = m_outstanding.size() == 1 && m_outstanding.front().request == m_request;
+    // A corrupted-message reply whose CRC checks is the controller's own answer: it could not
+    // read a request, and it answers in the order the requests came, so the oldest request out
+    // has its answer. A frame whose CRC or fields do not check may be noise (ignition sparks or
+    // a switching relay beside the bus, another device's frame come garbled): it takes nothing
+    // off the list, so that the answer still to come to the copy out is never taken for the
+    // answer to the copy sent again, nor to the request after it.
+    if (isUnreadReply(frame) && !m_outstanding.empty()) {
+        m_outstanding.pop_front();
     }
-    m_outstanding.clear();
-    return true;
+    if (!onlyNewestCopyOut) {
+        qCDebug(lcTransfer)
+            << "Configuration check: garbled frame while an earlier request or copy is out, passed over:"
+            << frame.toHex(' ');
+    }
+    return onlyNewestCopyOut;
 }
 
 void CfgCheck::giveUpOldRequests()
@@ -400,6 +410,12 @@ bool CfgCheck::isGarbled(const QByteArray& frame)
     }
     const std::optional<OrlexFrame> fields = OrlexFrame::fromBytes(frame);
     return !fields || fields->kind() == kKindCorrupted;
+}
+
+bool CfgCheck::isUnreadReply(const QByteArray& frame)
+{
+    const std::optional<OrlexFrame> fields = OrlexFrame::fromBytes(frame);
+    return fields && fields->kind() == kKindCorrupted;
 }
 
 bool CfgCheck::canAnswer(const Outstanding& request, const OrlexMessageFields& reply)

@@ -49,12 +49,13 @@ public:
 // the run. One request is waited for at a time (one OrlexExchange); a request without its answer
 // is sent again when its reply time has passed (1500 ms, the very first request of the window
 // 300 ms), without limit until Stop, and at once after a corrupted-message reply or a garbled
-// frame that can answer its newest copy (nothing earlier is out). A late answer to an earlier
-// request (or to an earlier copy of this one), also one to a run that was stopped, is told apart
-// by the order the controller answers in and by the value an acknowledgement echoes, and passed
-// over. Stop in a limit test writes the value read back once, as soon as the request out is
-// answered or has timed out, and ends the run on its acknowledgement or when the write-back has
-// gone unacknowledged for 1500 ms; Stop while the value goes back waits for the write-back's
+// frame while its newest copy is the one request out. A frame whose CRC or fields do not check
+// may be noise, so it takes no request off the list. A late answer to an earlier request (or to
+// an earlier copy of this one), also one to a run that was stopped, is told apart by the order
+// the controller answers in and by the value an acknowledgement echoes, and passed over. Stop in
+// a limit test writes the value read back once, as soon as the request out is answered or has
+// timed out, and ends the run on its acknowledgement or when the write-back has gone
+// unacknowledged for 1500 ms; Stop while the value goes back waits for the write-back's
 // acknowledgement the same way; anywhere else it ends the run at once.
 // Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-outs.
 class CfgCheck : public QObject
@@ -91,7 +92,8 @@ public:
     int index() const { return CfgIndex; }
     bool fileLoaded() const { return FileLoaded; }
     bool running() const { return m_running; }
-    // The requests on the line whose answers can still come, the copies of one request each.
+    // The requests on the line whose answers can still come, each copy of a request on its own;
+    // a copy whose answer came garbled among them, until a readable answer or its give-up takes it.
     std::size_t requestsOut() const { return m_outstanding.size(); }
     SerialLine& line() const { return *m_line; }
 
@@ -122,8 +124,9 @@ private:
     // gives its number; none when it answers none of them.
     std::optional<uint32_t> takeAnswered(const OrlexMessageFields& reply);
     static bool canAnswer(const Outstanding& request, const OrlexMessageFields& reply);
-    // Whether a garbled `frame` can be the answer to the current request's newest copy: nothing
-    // earlier is out. That copy then leaves the outstanding ones; otherwise nothing does.
+    // Whether a garbled `frame` can only be the answer to the current request's newest copy:
+    // that copy is the one request out. A corrupted-message reply takes the oldest request out
+    // off the outstanding ones; a frame whose CRC or fields do not check takes none.
     bool garbledAnswersNewestCopy(const QByteArray& frame);
     // Requests that have gone unanswered for two reply times (on the clock's monotonic time) are
     // no longer waited for, but the newest copy of the current one.
@@ -131,6 +134,9 @@ private:
     // A frame that the controller could not read or that came garbled: a corrupted-message
     // reply, or a frame whose CRC or fields do not check.
     static bool isGarbled(const QByteArray& frame);
+    // A corrupted-message reply whose CRC checks: the controller's own answer to a request it
+    // could not read.
+    static bool isUnreadReply(const QByteArray& frame);
     // The judgement of the value read and of the limit steps (0 to 6).
     void judgeStep(CfgRecord& record, const OrlexMessageFields& reply);
     // The write-back and its read.

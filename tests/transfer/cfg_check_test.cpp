@@ -1,4 +1,5 @@
 #include "platform/conversions.h"
+#include "tests/support/late_controller.h"
 #include "tests/support/orlex_test_frame.h"
 #include "tests/support/test_util.h"
 #include "tests/support/tool_services_fakes.h"
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -86,179 +89,6 @@ const QString kConfirmation =
     QStringLiteral("The check writes test values to the controller for a moment: the minimum, the maximum and the "
                    "values just outside them, for every parameter whose limits are tested. Afterwards it writes "
                    "back the value it read.\r\nStart the check?");
-
-// A controller on the check's fake line in a time of the test's own: it takes each request as
-// it comes and answers it after the delay `delayMs` gives it, never before the answer to an
-// earlier request, as a controller that handles one request after another does. The check's
-// timers fire and its clock runs in the same time. A parameter takes values from `minimum` to
-// `maximum` and refuses the others, with the value written or 00 in the refusal. `fate` may lose
-// a request, have the controller fail to read it, or garble its answer on the way back; `sent`
-// may set the clock, or let time pass for the check alone (as in a stall), when a request goes.
-class LateController
-{
-public:
-    struct Parameter
-    {
-        int value = 0;
-        int minimum = 0;
-        int maximum = 255;
-    };
-    // The delay of the answer to `frame`, which came `copies` times before.
-    using Delay = std::function<int(const QByteArray& frame, qsizetype copies)>;
-    enum class Fate
-    {
-        Answered,
-        Lost, // the controller never gets the request
-        Unread, // the controller cannot read it and answers with a corrupted-message reply
-        Garbled, // the controller carries it out, and its answer comes back with a bad CRC
-    };
-    using Fates = std::function<Fate(const QByteArray& frame, qsizetype copies)>;
-    using Sent = std::function<void(const QByteArray& frame, qsizetype copies, FakeClock& clock)>;
-
-    LateController(FakeSerialLine& line, const FakeTimerFactory& timers, FakeClock& clock,
-        QMap<int, Parameter> parameters, Delay delayMs, bool refusalEchoes, Fates fates = {}, Sent sent = {})
-        : m_line(line)
-        , m_timers(timers)
-        , m_clock(clock)
-        , m_parameters(std::move(parameters))
-        , m_delayMs(std::move(delayMs))
-        , m_refusalEchoes(refusalEchoes)
-        , m_fates(std::move(fates))
-        , m_sent(std::move(sent))
-    {}
-
-    // Runs until `done` holds (or an hour has passed); false when it never did.
-    bool runUntil(const std::function<bool()>& done)
-    {
-        observe();
-        while (!done()) {
-            const qint64 next = nextEventTime();
-            if (next == kNever || next > kHourMs) {
-                return false;
-            }
-            m_clock.advance(static_cast<int>(next - m_now));
-            m_now = next;
-            if (!m_answers.empty() && m_answers.front().first == m_now) {
-                const QByteArray answer = m_answers.front().second;
-                m_answers.erase(m_answers.begin());
-                m_line.feed(answer);
-            } else {
-                fireDueTimer();
-            }
-            observe();
-        }
-        return true;
-    }
-
-    const QMap<int, Parameter>& parameters() const { return m_parameters; }
-    // The time-outs that fired of the timer `index` of the factory.
-    int fired(int index) const { return m_fired.value(index); }
-
-private:
-    static constexpr qint64 kNever = std::numeric_limits<qint64>::max();
-    static constexpr qint64 kHourMs = 3600000;
-
-    // Takes the requests written since the last look and notes the timers started since then.
-    void observe()
-    {
-        const QList<QByteArray> written = m_line.written();
-        for (; m_taken < written.size(); ++m_taken) {
-            const QByteArray& frame = written[m_taken];
-            const qsizetype copies = std::count(written.cbegin(), written.cbegin() + m_taken, frame);
-            if (m_sent) {
-                m_sent(frame, copies, m_clock);
-            }
-            const Fate fate = m_fates ? m_fates(frame, copies) : Fate::Answered;
-            if (fate == Fate::Lost) {
-                continue;
-            }
-            const qint64 due = std::max(m_now + m_delayMs(frame, copies), m_lastAnswer);
-            m_lastAnswer = due;
-            QByteArray reply;
-            if (fate == Fate::Unread) {
-                reply = orlexTestFrame(static_cast<uint8_t>(0x20 | (frame.at(1) & 0x07)), frame.mid(2, 9));
-            } else {
-                reply = answer(frame);
-                if (fate == Fate::Garbled) {
-                    reply[12] = reply[12] == '0' ? '1' : '0';
-                }
-            }
-            m_answers.emplace_back(due, reply);
-        }
-        for (int i = 0; i < m_timers.madeCount(); ++i) {
-            FakeTimer* timer = m_timers.timer(i);
-            if (timer == nullptr || !timer->isActive()) {
-                m_due.remove(i);
-            } else if (!m_due.contains(i) || timer->starts() != m_starts.value(i)) {
-                m_due[i] = m_now + timer->interval();
-            }
-            if (timer != nullptr) {
-                m_starts[i] = timer->starts();
-            }
-        }
-    }
-
-    qint64 nextEventTime() const
-    {
-        qint64 next = m_answers.empty() ? kNever : m_answers.front().first;
-        for (const qint64 due : m_due) {
-            next = std::min(next, due);
-        }
-        return next;
-    }
-
-    void fireDueTimer()
-    {
-        for (auto it = m_due.begin(); it != m_due.end(); ++it) {
-            if (it.value() == m_now) {
-                const int index = it.key();
-                FakeTimer* timer = m_timers.timer(index);
-                // A running timer fires again one interval later unless it is stopped or started anew.
-                m_due[index] = m_now + timer->interval();
-                ++m_fired[index];
-                timer->fire();
-                return;
-            }
-        }
-    }
-
-    // What the controller answers to `frame` and does with it, as it comes.
-    QByteArray answer(const QByteArray& frame)
-    {
-        const uint8_t type = static_cast<uint8_t>(frame.at(1));
-        const int id = frame.mid(3, 4).toInt(nullptr, 16);
-        const QByteArray idText = frame.mid(3, 4);
-        if (!m_parameters.contains(id)) {
-            return orlexTestFrame(0x65, "0" + idText + "0000");
-        }
-        Parameter& parameter = m_parameters[id];
-        if ((type & 0x80) == 0) {
-            return orlexTestFrame(0x15, "0" + idText + byteDigits(parameter.value) + "00");
-        }
-        const int value = frame.mid(7, 2).toInt(nullptr, 16);
-        if (value < parameter.minimum || value > parameter.maximum) {
-            return orlexTestFrame(0x45, "0" + idText + (m_refusalEchoes ? byteDigits(value) : QByteArray("00")) + "00");
-        }
-        parameter.value = value;
-        return orlexTestFrame(0x95, "0" + idText + byteDigits(value) + "00");
-    }
-
-    FakeSerialLine& m_line;
-    const FakeTimerFactory& m_timers;
-    FakeClock& m_clock;
-    QMap<int, Parameter> m_parameters;
-    Delay m_delayMs;
-    bool m_refusalEchoes;
-    Fates m_fates;
-    Sent m_sent;
-    qint64 m_now = 0;
-    qsizetype m_taken = 0;
-    qint64 m_lastAnswer = 0;
-    std::vector<std::pair<qint64, QByteArray>> m_answers;
-    QMap<int, qint64> m_due;
-    QMap<int, int> m_starts;
-    QMap<int, int> m_fired;
-};
 
 class CfgCheckTest : public ::testing::Test
 {
@@ -630,26 +460,38 @@ TEST_F(CfgCheckTest, AGarbledAnswerSendsTheRequestAgainAtOnce)
     }
 }
 
-TEST_F(CfgCheckTest, AControllerThatCannotReadItsRequestsLeavesOnlyTheNewestCopyOut)
+TEST_F(CfgCheckTest, AControllerThatCannotReadItsRequestsKeepsTheListOfRequestsOutShort)
 {
     load({QStringLiteral("14h\t2\t20\t10\tx\t1")});
     start();
     play(0x14, QStringLiteral("R>A10"));
     const QByteArray written = writeRequest(0x14, 2);
     const QByteArray acknowledged = replyFrame(0x95, 0x14, 2);
-    const QByteArray garbled[] = {replyFrame(0x25, 0x14, 2), acknowledged.left(11) + "0000\n"};
+    const QByteArray unread = replyFrame(0x25, 0x14, 2);
+    const QByteArray badCrc = acknowledged.left(11) + "0000\n";
     line.clearWritten();
-    // Every copy is answered garbled at once, a millisecond after it went: each goes again, and a
-    // copy that had its answer is not waited for any more.
+    // Every copy is answered at once, a millisecond after it went, in turn with a
+    // corrupted-message reply (the controller's answer to the oldest request out, which leaves
+    // the list) and a bad CRC (which may be noise, so it takes nothing off). A copy goes at once
+    // for each frame that comes while the newest copy is the one request out: the first, and
+    // every bad CRC after a corrupted-message reply took the copy before.
     for (int i = 0; i < 1000; ++i) {
-        line.feed(garbled[i % 2]);
+        line.feed(i % 2 == 0 ? unread : badCrc);
         fakes.clock.advance(1);
-        ASSERT_EQ(check.requestsOut(), 1u) << "after garbled answer " << i;
+        ASSERT_LE(check.requestsOut(), 2u) << "after garbled answer " << i;
     }
-    EXPECT_EQ(line.written(), QList<QByteArray>(1000, written));
+    EXPECT_EQ(line.written(), QList<QByteArray>(501, written));
+    // A bad CRC for a copy whose earlier copy is out sends nothing.
+    for (int i = 0; i < 1000; ++i) {
+        line.feed(badCrc);
+        fakes.clock.advance(1);
+    }
+    EXPECT_EQ(check.requestsOut(), 2u);
+    EXPECT_EQ(line.written().size(), 501);
+    // The acknowledgement answers the oldest copy out: it is judged, and the minimum is read.
     line.feed(acknowledged);
     EXPECT_EQ(line.lastWritten(), readRequest(0x14));
-    EXPECT_EQ(check.requestsOut(), 1u);
+    EXPECT_EQ(check.records().front().Step, 2);
 }
 
 TEST_F(CfgCheckTest, ARequestWithoutAnswerGoesAgainEveryTimeOut)
@@ -1128,17 +970,26 @@ LateController::Delay aRefusalLate(int ms)
                const QByteArray& frame, qsizetype copies) { return frame == belowMinimum && copies == 0 ? 1600 : ms; };
 }
 
+// A burst of noise on the line `ms` after the first copy of `request` went.
+LateController::Noise noiseAfter(const QByteArray& request, int ms)
+{
+    return [request, ms](const QByteArray& frame, qsizetype copies) {
+        return frame == request && copies == 0 ? std::optional<int>(ms) : std::nullopt;
+    };
+}
+
 // A window's check with kLateFile loaded and a LateController on its line, in a time of its own:
 // its first run is a window's first.
 struct LateCheck
 {
     LateCheck(const QTemporaryDir& dir, const QMap<int, LateController::Parameter>& held, LateController::Delay delay,
-        bool refusalEchoes, LateController::Fates fates = {}, LateController::Sent sent = {})
+        bool refusalEchoes, LateController::Fates fates = {}, LateController::Sent sent = {},
+        LateController::Noise noise = {})
         : services(fakes.services())
         , check(services, view)
         , line(*fakes.lines.lastLine())
-        , controller(
-              line, fakes.timers, fakes.clock, held, std::move(delay), refusalEchoes, std::move(fates), std::move(sent))
+        , controller(line, fakes.timers, fakes.clock, held, std::move(delay), refusalEchoes, std::move(fates),
+              std::move(sent), std::move(noise))
     {
         fakes.fileDialogs.answerFile(writeLines(dir, QStringLiteral("late.cfg"), kLateFile));
         check.OpenFile_Click();
@@ -1250,6 +1101,7 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
         int setClockSecs = 0; // the wall clock is set on by this between the second Stop and Check
         LateController::Delay delay = {}; // every answer 50 ms late, 350 ms for a stopped run first
         LateController::Sent sent = {};
+        LateController::Noise noise = {};
     };
     const Case cases[] = {
         // The copy sent at the time-out is answered; the next write of 10h is answered on time.
@@ -1299,12 +1151,40 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
             .timeOuts = 1,
             .again = 1,
             .delay = answersAfter(350)},
+        // A burst of noise while a write is out may be its answer garbled, so the write goes
+        // again at once; but it takes no request off the list, so the answer to the first copy is
+        // judged and that to the copy sent again is passed over.
+        {.name = "noise 10 ms after the write below the minimum",
+            .timeOuts = 0,
+            .again = 1,
+            .noise = noiseAfter(writeRequest(0x10, 1), 10)},
+        {.name = "noise 49 ms after the write below the minimum",
+            .timeOuts = 0,
+            .again = 1,
+            .noise = noiseAfter(writeRequest(0x10, 1), 49)},
+        {.name = "noise 10 ms after the write above the maximum",
+            .timeOuts = 0,
+            .again = 1,
+            .noise = noiseAfter(writeRequest(0x10, 21), 10)},
+        // The copy of the first read stays out after its first copy's garbled answer. Once it has
+        // been out for two reply times (the program stalls as the write of the minimum goes) a
+        // garbled frame gives it up, so the write's garbled answer sends the write again at once.
+        {.name = "a bad CRC for the first read, then a stall of 5 s and a bad CRC for the write of the minimum",
+            .fates =
+                [](const QByteArray& frame, qsizetype copies) {
+                    return (frame == readRequest(0x10) || frame == writeRequest(0x10, 2)) && copies == 0
+                        ? Fate::Garbled
+                        : Fate::Answered;
+                },
+            .timeOuts = 0,
+            .again = 2,
+            .sent = stallWithTheMinimumOut},
     };
     for (const bool refusalEchoes : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (refusalEchoes ? ", refusals echo" : ", refusals carry 00"));
             LateCheck run(dir, kLateHeld, c.delay ? c.delay : answersAfter(c.stoppedRunFirst ? 350 : 50), refusalEchoes,
-                c.fates, c.sent);
+                c.fates, c.sent, c.noise);
             if (c.stoppedRunFirst) {
                 run.check.cmd_Check_Click();
                 ASSERT_TRUE(
@@ -1334,4 +1214,79 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
             EXPECT_EQ(run.line.written().size() - sentBefore, prompt.line.written().size() + c.again);
         }
     }
+}
+
+TEST_F(CfgCheckTest, NoiseWhileTheWriteAboveTheMaximumIsOutIsNotTakenForTheWriteBacksAnswer)
+{
+    // The copy sent at the noise is refused while the write-back is out: that refusal is passed
+    // over, so Stop as the value is read back finds the write-back acknowledged, and 10h keeps
+    // its result and is not named.
+    for (const bool refusalEchoes : {true, false}) {
+        SCOPED_TRACE(refusalEchoes ? "refusals echo" : "refusals carry 00");
+        LateCheck run(dir, kLateHeld, answersAfter(50), refusalEchoes, {}, {}, noiseAfter(writeRequest(0x10, 21), 10));
+        run.check.cmd_Check_Click();
+        ASSERT_TRUE(run.controller.runUntil([&run] {
+            return run.line.written().contains(writeRequest(0x10, 21)) && run.line.lastWritten() == readRequest(0x10);
+        }));
+        run.check.cmd_Stop_Click();
+
+        EXPECT_FALSE(run.check.running());
+        EXPECT_EQ(run.view.lines.front(), QStringLiteral("10h\t2\t20\t10\t10\t1\tOK\t\t\ta"));
+        EXPECT_EQ(run.fakes.prompts.messages().size(), 1) << "no parameter is named";
+        EXPECT_EQ(run.controller.parameters()[0x10].value, 10);
+    }
+}
+
+TEST_F(CfgCheckTest, NoiseAfterOneRequestInTwentyChangesNoResult)
+{
+    // A burst of noise after one request in twenty, 1 to 49 ms after it went, at random (but the
+    // same each time the test runs), while every answer comes 50 ms late.
+    for (const bool refusalEchoes : {true, false}) {
+        LateCheck prompt(dir, kLateHeld, answersAfter(0), refusalEchoes);
+        ASSERT_TRUE(prompt.runToEnd());
+        auto random = std::make_shared<std::mt19937>(refusalEchoes ? 54 : 45);
+        const LateController::Noise noise = [random](const QByteArray&, qsizetype) -> std::optional<int> {
+            if (std::uniform_int_distribution(0, 19)(*random) != 0) {
+                return std::nullopt;
+            }
+            return std::uniform_int_distribution(1, 49)(*random);
+        };
+        for (int i = 0; i < 100; ++i) {
+            SCOPED_TRACE(
+                std::string("run ") + std::to_string(i) + (refusalEchoes ? ", refusals echo" : ", refusals carry 00"));
+            LateCheck run(dir, kLateHeld, answersAfter(50), refusalEchoes, {}, {}, noise);
+            ASSERT_TRUE(run.runToEnd());
+
+            EXPECT_EQ(run.view.lines, prompt.view.lines);
+            EXPECT_EQ(run.fakes.prompts.messages().size(), 1) << "every value went back: no box after the run";
+            for (auto it = kLateHeld.cbegin(); it != kLateHeld.cend(); ++it) {
+                EXPECT_EQ(run.controller.parameters()[it.key()].value, it.value().value) << "parameter " << it.key();
+            }
+            EXPECT_EQ(run.controller.fired(1), 0);
+            EXPECT_EQ(run.requests(), prompt.requests());
+        }
+    }
+}
+
+TEST_F(CfgCheckTest, AControllerWhoseAnswersComeGarbledForMinutesLeavesAHandfulOfRequestsOut)
+{
+    using Fate = LateController::Fate;
+    // Every answer, 50 ms late, is a corrupted-message reply or comes with a bad CRC, at random
+    // (but the same each time the test runs), for five minutes; then Stop.
+    auto random = std::make_shared<std::mt19937>(54);
+    LateCheck run(dir, kLateHeld, answersAfter(50), true, [random](const QByteArray&, qsizetype) {
+        return std::bernoulli_distribution(0.5)(*random) ? Fate::Unread : Fate::Garbled;
+    });
+    run.check.cmd_Check_Click();
+    std::size_t most = 0;
+    ASSERT_TRUE(run.controller.runUntil([&run, &most] {
+        most = std::max(most, run.check.requestsOut());
+        return run.fakes.clock.monotonicMsecs() >= 300000;
+    }));
+    // A copy goes at once or at each time-out, and those two reply times old are given up.
+    EXPECT_LE(most, 3u);
+    EXPECT_GT(run.line.written().size(), 300000 / 1500);
+    EXPECT_EQ(run.check.records().front().Step, 0);
+    run.check.cmd_Stop_Click();
+    EXPECT_FALSE(run.check.running());
 }
