@@ -255,8 +255,8 @@ void CfgCheck::tim_cfgread_timeout_Timer()
         stopTimeout();
         return;
     }
-    // A silent controller leaves no more than a few requests behind.
-    giveUpOldRequests();
+    // The copy gives up the requests out too long (sendRequest), so a silent controller leaves
+    // no more than a few behind.
     ResendMsg(LastMessage);
 }
 
