@@ -20,9 +20,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcTransfer, "varnic.transfer")
 
 // Every parameter is a class-5 data item of the controller at bus address 0, its value in the
-// high data byte.
+// high data byte. The controller's replies carry its address.
 constexpr uint8_t kParameterClass = 5;
-const QString kSlave = QStringLiteral("0");
+constexpr char kSlaveCharacter = '0';
+const QString kSlave = QString(QLatin1Char(kSlaveCharacter));
 
 constexpr int kStartTickMs = 100;
 constexpr int kFirstTimeoutMs = 300;
@@ -299,14 +300,16 @@ void CfgCheck::sendRequest(const QByteArray& msg, int timeoutMs)
 bool CfgCheck::acceptsFrame(const QByteArray& frame)
 {
     if (m_stopping != Stopping::AwaitingAcknowledgement) {
-        // A garbled answer to the current request's newest copy ends the wait: the request goes
-        // again at once (comm_CfgCheck_OnComm), or Stop's write-back has the line.
+        // A garbled frame ends the wait only while the current request's newest copy is the one
+        // request out: the request goes again at once (comm_CfgCheck_OnComm), or Stop's
+        // write-back has the line.
         return isGarbled(frame) ? garbledAnswersNewestCopy(frame) : answersCurrentRequest(frame);
     }
     // Only the write-back's own acknowledgement ends the wait early. Whatever else comes is
     // passed over: a late answer to an earlier request, even a refusal, says nothing of the
-    // value now held. A frame that answers a request out still takes it off the requests out.
-    const OrlexMessageFields reply = m_codec.ParseMessage(frame);
+    // value now held, nor does another device's frame. A frame of the controller's that answers
+    // a request out still takes it off the requests out.
+    const OrlexMessageFields reply = controllerReply(frame);
     takeAnswered(reply);
     const bool acknowledged = acknowledgesWriteBack(current(), reply);
     if (!acknowledged) {
@@ -318,10 +321,11 @@ bool CfgCheck::acceptsFrame(const QByteArray& frame)
 
 bool CfgCheck::answersCurrentRequest(const QByteArray& frame)
 {
-    const std::optional<uint32_t> answered = takeAnswered(m_codec.ParseMessage(frame));
+    const std::optional<uint32_t> answered = takeAnswered(controllerReply(frame));
     if (!answered) {
-        // Another parameter's frame, an answer of a kind no request out can have: the request
-        // waits on, and goes again only when its reply time has passed.
+        // Another parameter's frame, an answer of a kind no request out can have, another
+        // device's frame: the request waits on, and goes again only when its reply time has
+        // passed.
         qCDebug(lcTransfer) << "Configuration check: not an answer to a request out, passed over:" << frame.toHex(' ');
         return false;
     }
@@ -366,12 +370,14 @@ bool CfgCheck::garbledAnswersNewestCopy(const QByteArray& frame)
     // request or an earlier copy out it is passed over and nothing goes again, so that no write
     // goes twice on a frame that may answer something else.
     const bool onlyNewestCopyOut = m_outstanding.size() == 1 && m_outstanding.front().request == m_request;
-    // A corrupted-message reply whose CRC checks is the controller's own answer: it could not
-    // read a request, and it answers in the order the requests came, so the oldest request out
-    // has its answer. A frame whose CRC or fields do not check may be noise (ignition sparks or
-    // a switching relay beside the bus, another device's frame come garbled): it takes nothing
-    // off the list, so that the answer still to come to the copy out is never taken for the
-    // answer to the copy sent again, nor to the request after it.
+    // A corrupted-message reply whose CRC checks and that carries the controller's address is
+    // the controller's own answer: it could not read a request, and it answers in the order the
+    // requests came, so the oldest request out has its answer. A frame whose CRC or fields do not
+    // check may be noise (ignition sparks or a switching relay beside the bus, another device's
+    // frame come garbled), and so may another device's corrupted-message reply, which answers
+    // none of the check's requests: either takes nothing off the list, so that the answer still
+    // to come to the copy out is never taken for the answer to the copy sent again, nor to the
+    // request after it.
     if (isUnreadReply(frame) && !m_outstanding.empty()) {
         m_outstanding.pop_front();
     }
@@ -415,7 +421,19 @@ bool CfgCheck::isGarbled(const QByteArray& frame)
 bool CfgCheck::isUnreadReply(const QByteArray& frame)
 {
     const std::optional<OrlexFrame> fields = OrlexFrame::fromBytes(frame);
-    return fields && fields->kind() == kKindCorrupted;
+    return fields && fields->kind() == kKindCorrupted && fields->slave == kSlaveCharacter;
+}
+
+OrlexMessageFields CfgCheck::controllerReply(const QByteArray& frame) const
+{
+    // Other devices share the bus (boilers in a cascade, a cascade manager or a room unit asking
+    // their own controllers), and a frame of theirs may have the kind and data ID of a request
+    // out. Only the address tells it from the controller's, so it gives the zeros of a frame
+    // whose CRC fails, which answer nothing.
+    if (frame.size() <= 2 || frame.at(2) != kSlaveCharacter) {
+        return {};
+    }
+    return m_codec.ParseMessage(frame);
 }
 
 bool CfgCheck::canAnswer(const Outstanding& request, const OrlexMessageFields& reply)
@@ -455,7 +473,7 @@ void CfgCheck::comm_CfgCheck_OnComm(const QByteArray& frame)
         return;
     }
     CfgRecord& record = current();
-    const OrlexMessageFields reply = m_codec.ParseMessage(frame);
+    const OrlexMessageFields reply = controllerReply(frame);
     if (record.Step >= WriteBack) {
         judgeWriteBack(record, reply);
     } else {

@@ -50,13 +50,15 @@ public:
 // is sent again when its reply time has passed (1500 ms, the very first request of the window
 // 300 ms), without limit until Stop, and at once after a corrupted-message reply or a garbled
 // frame while its newest copy is the one request out. A frame whose CRC or fields do not check
-// may be noise, so it takes no request off the list. A late answer to an earlier request (or to
-// an earlier copy of this one), also one to a run that was stopped, is told apart by the order
-// the controller answers in and by the value an acknowledgement echoes, and passed over. Stop in
-// a limit test writes the value read back once, as soon as the request out is answered or has
-// timed out, and ends the run on its acknowledgement or when the write-back has gone
-// unacknowledged for 1500 ms; Stop while the value goes back waits for the write-back's
-// acknowledgement the same way; anywhere else it ends the run at once.
+// may be noise, so it takes no request off the list. A frame of another device on the bus (its
+// address character is not the controller's) answers none of the check's requests: it is never
+// judged, and its corrupted-message reply counts as a frame that may be noise. A late answer to
+// an earlier request (or to an earlier copy of this one), also one to a run that was stopped,
+// is told apart by the order the controller answers in and by the value an acknowledgement
+// echoes, and passed over. Stop in a limit test writes the value read back once, as soon as the
+// request out is answered or has timed out, and ends the run on its acknowledgement or when the
+// write-back has gone unacknowledged for 1500 ms; Stop while the value goes back waits for the
+// write-back's acknowledgement the same way; anywhere else it ends the run at once.
 // Owned by frm_CfgCheck; driven by its buttons, the start tick, the replies and the time-outs.
 class CfgCheck : public QObject
 {
@@ -125,18 +127,24 @@ private:
     std::optional<uint32_t> takeAnswered(const OrlexMessageFields& reply);
     static bool canAnswer(const Outstanding& request, const OrlexMessageFields& reply);
     // Whether a garbled `frame` can only be the answer to the current request's newest copy:
-    // that copy is the one request out. A corrupted-message reply takes the oldest request out
-    // off the outstanding ones; a frame whose CRC or fields do not check takes none.
+    // that copy is the one request out. The controller's corrupted-message reply takes the
+    // oldest request out off the outstanding ones; a frame whose CRC or fields do not check, or
+    // another device's corrupted-message reply, takes none.
     bool garbledAnswersNewestCopy(const QByteArray& frame);
     // Requests that have gone unanswered for two reply times (on the clock's monotonic time) are
     // no longer waited for, but the newest copy of the current one.
     void giveUpOldRequests();
     // A frame that the controller could not read or that came garbled: a corrupted-message
-    // reply, or a frame whose CRC or fields do not check.
+    // reply (the controller's, or another device's, which may as well be noise), or a frame
+    // whose CRC or fields do not check.
     static bool isGarbled(const QByteArray& frame);
-    // A corrupted-message reply whose CRC checks: the controller's own answer to a request it
-    // could not read.
+    // A corrupted-message reply whose CRC checks and that carries the controller's address: the
+    // controller's own answer to a request it could not read.
     static bool isUnreadReply(const QByteArray& frame);
+    // The fields of a reply of the controller at bus address 0; a frame whose address character
+    // is another device's, or whose CRC or fields do not check, gives all zeros and answers no
+    // request.
+    OrlexMessageFields controllerReply(const QByteArray& frame) const;
     // The judgement of the value read and of the limit steps (0 to 6).
     void judgeStep(CfgRecord& record, const OrlexMessageFields& reply);
     // The write-back and its read.

@@ -3,14 +3,16 @@
 // controller at 9600 baud, where a request and its answer take 33 ms on the line. Prints how
 // long a run takes clean, and over many runs (1000, or the number given as the first argument)
 // with one answer in ten garbled at random (half with a bad CRC, half a corrupted-message
-// reply), with one request in twenty followed by a burst of noise, and with both: the mean, the
-// median, the 90th percentile and the worst, and the runs whose results differ from the clean
-// run's. Then a controller whose every answer comes garbled for five minutes: the most requests
+// reply), with one request in twenty followed by a burst of noise, with both, and with one
+// request in twenty followed by another device's corrupted-message reply (from bus address 1):
+// the mean, the median, the 90th percentile and the worst, and the runs whose results differ from
+// the clean run's. Then a controller whose every answer comes garbled for five minutes: the most requests
 // the check keeps out, the copies it sent, and the heap in use after one minute and after five.
 // Usage: cfg_check_bench [runs]
 
 #include "tests/support/heap_in_use.h"
 #include "tests/support/late_controller.h"
+#include "tests/support/orlex_test_frame.h"
 #include "tests/support/test_util.h"
 #include "tests/support/tool_services_fakes.h"
 #include "transfer/cfg_check.h"
@@ -132,16 +134,30 @@ int main(int argc, char** argv)
         const int roll = std::uniform_int_distribution(0, 19)(*random);
         return roll == 0 ? Fate::Garbled : roll == 1 ? Fate::Unread : Fate::Answered;
     };
-    const LateController::Noise noise = [random](const QByteArray&, qsizetype) -> std::optional<int> {
+    const LateController::Noise noise = [random](const QByteArray&, qsizetype) -> std::optional<LateController::Burst> {
         if (std::uniform_int_distribution(0, 19)(*random) != 0) {
             return std::nullopt;
         }
-        return std::uniform_int_distribution(1, kLineMs - 1)(*random);
+        return LateController::Burst{std::uniform_int_distribution(1, kLineMs - 1)(*random)};
     };
     measure("one answer in ten garbled", runs, clean, [&] { return std::make_unique<Window>(oneInTen); });
     measure("noise after one request in twenty", runs, clean,
         [&] { return std::make_unique<Window>(LateController::Fates{}, noise); });
     measure("both", runs, clean, [&] { return std::make_unique<Window>(oneInTen, noise); });
+    // The device at bus address 1 could not read a frame of its own master's; its reply has the
+    // data ID and data of the check's request. It draws on a generator of its own, so the figures
+    // before and after it stay those of the same random runs whatever it does.
+    auto otherRandom = std::make_shared<std::mt19937>(2);
+    const LateController::Noise anotherDevice = [otherRandom](const QByteArray& request,
+                                                    qsizetype) -> std::optional<LateController::Burst> {
+        if (std::uniform_int_distribution(0, 19)(*otherRandom) != 0) {
+            return std::nullopt;
+        }
+        return LateController::Burst{std::uniform_int_distribution(1, kLineMs - 1)(*otherRandom),
+            orlexTestFrame(static_cast<uint8_t>(0x20 | (request.at(1) & 0x07)), '1' + request.mid(3, 8))};
+    };
+    measure("address 1's corrupted reply after 1 in 20", runs, clean,
+        [&] { return std::make_unique<Window>(LateController::Fates{}, anotherDevice); });
 
     // Every answer garbled, for five minutes.
     Window garbled([random](const QByteArray&, qsizetype) {

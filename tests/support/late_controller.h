@@ -23,10 +23,14 @@
 // `maximum` and refuses the others, with the value written or 00 in the refusal. `fate` may lose
 // a request, have the controller fail to read it, or garble its answer on the way back; `sent`
 // may set the clock, or let time pass for the check alone (as in a stall), when a request goes;
-// `noise` may put a burst of noise on the line some time after a request went.
+// `noise` may put a burst of noise, or another device's frame, on the line some time after a
+// request went.
 class LateController
 {
 public:
+    // A burst of noise: the start character, then fifteen bytes that check as nothing.
+    static inline const QByteArray kNoiseFrame = QByteArray::fromHex("0da7335aff3071803b7e651f4a2302c4");
+
     struct Parameter
     {
         int value = 0;
@@ -44,8 +48,14 @@ public:
     };
     using Fates = std::function<Fate(const QByteArray& frame, qsizetype copies)>;
     using Sent = std::function<void(const QByteArray& frame, qsizetype copies, FakeClock& clock)>;
-    // How long after `frame` went a burst of noise comes, or none.
-    using Noise = std::function<std::optional<int>(const QByteArray& frame, qsizetype copies)>;
+    // What comes on the line besides the controller's answers, and how long after a request.
+    struct Burst
+    {
+        int afterMs = 0;
+        QByteArray bytes = kNoiseFrame;
+    };
+    // The burst that comes after `frame` went, or none.
+    using Noise = std::function<std::optional<Burst>(const QByteArray& frame, qsizetype copies)>;
 
     LateController(FakeSerialLine& line, const FakeTimerFactory& timers, FakeClock& clock,
         QMap<int, Parameter> parameters, Delay delayMs, bool refusalEchoes, Fates fates = {}, Sent sent = {},
@@ -96,9 +106,6 @@ public:
     // The time-outs that fired of the timer `index` of the factory.
     int fired(int index) const { return m_fired.value(index); }
 
-    // A burst of noise: the start character, then fifteen bytes that check as nothing.
-    static inline const QByteArray kNoiseFrame = QByteArray::fromHex("0da7335aff3071803b7e651f4a2302c4");
-
 private:
     static constexpr qint64 kNever = std::numeric_limits<qint64>::max();
     static constexpr qint64 kHourMs = 3600000;
@@ -113,12 +120,12 @@ private:
             if (m_sent) {
                 m_sent(frame, copies, m_clock);
             }
-            if (const std::optional<int> noiseMs = m_noise ? m_noise(frame, copies) : std::nullopt) {
-                // The noise is no answer: it comes when it comes, between the answers.
-                const qint64 at = m_now + *noiseMs;
+            if (const std::optional<Burst> burst = m_noise ? m_noise(frame, copies) : std::nullopt) {
+                // The burst is no answer: it comes when it comes, between the answers.
+                const qint64 at = m_now + burst->afterMs;
                 m_answers.insert(std::upper_bound(m_answers.begin(), m_answers.end(), at,
                                      [](qint64 time, const auto& answer) { return time < answer.first; }),
-                    {at, kNoiseFrame});
+                    {at, burst->bytes});
             }
             const Fate fate = m_fates ? m_fates(frame, copies) : Fate::Answered;
             if (fate == Fate::Lost) {

@@ -80,9 +80,10 @@ QByteArray writeRequest(int id, int value)
     return orlexTestFrame(0x85, "0" + idDigits(id) + byteDigits(value) + "00");
 }
 
-QByteArray replyFrame(uint8_t type, int id, int high)
+// A reply of the controller at bus address 0, or of the device at `address`.
+QByteArray replyFrame(uint8_t type, int id, int high, char address = '0')
 {
-    return orlexTestFrame(type, "0" + idDigits(id) + byteDigits(high) + "00");
+    return orlexTestFrame(type, address + idDigits(id) + byteDigits(high) + "00");
 }
 
 const QString kConfirmation =
@@ -765,6 +766,10 @@ TEST_F(CfgCheckTest, AStoppedLimitTestIsNamedUnlessTheWriteBacksOwnAcknowledgeme
         {"a corrupted message", true, {corrupted}, std::nullopt, true},
         {"another data ID", true, {replyFrame(0x95, 0x15, 10)}, std::nullopt, true},
         {"a bad CRC", true, {badCrc}, std::nullopt, true},
+        // Another device on the bus acknowledges the same value for the same data ID: it is not
+        // the controller's, which lost the write-back.
+        {"another device's acknowledgement of the value read", true, {replyFrame(0x95, 0x14, 10, '1')}, std::nullopt,
+            true},
         {"no answer to the write-back", true, {}, std::nullopt, true},
         {"no answer at all", false, {}, std::nullopt, true},
     };
@@ -970,12 +975,18 @@ LateController::Delay aRefusalLate(int ms)
                const QByteArray& frame, qsizetype copies) { return frame == belowMinimum && copies == 0 ? 1600 : ms; };
 }
 
+// `bytes` on the line `ms` after the first copy of `request` went.
+LateController::Noise frameAfter(const QByteArray& request, int ms, const QByteArray& bytes)
+{
+    return [request, ms, bytes](const QByteArray& frame, qsizetype copies) {
+        return frame == request && copies == 0 ? std::optional(LateController::Burst{ms, bytes}) : std::nullopt;
+    };
+}
+
 // A burst of noise on the line `ms` after the first copy of `request` went.
 LateController::Noise noiseAfter(const QByteArray& request, int ms)
 {
-    return [request, ms](const QByteArray& frame, qsizetype copies) {
-        return frame == request && copies == 0 ? std::optional<int>(ms) : std::nullopt;
-    };
+    return frameAfter(request, ms, LateController::kNoiseFrame);
 }
 
 // A window's check with kLateFile loaded and a LateController on its line, in a time of its own:
@@ -1166,6 +1177,57 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
             .timeOuts = 0,
             .again = 1,
             .noise = noiseAfter(writeRequest(0x10, 21), 10)},
+        // Its type and address bytes read as a corrupted-message reply of the controller, but its
+        // CRC digits do not check: it is noise all the same.
+        {.name = "noise that begins as a corrupted-message reply of address 0, 10 ms after the write below the "
+                 "minimum",
+            .timeOuts = 0,
+            .again = 1,
+            .noise = frameAfter(writeRequest(0x10, 1), 10, QByteArray::fromHex("0d27305aff3071803b7e651f4a2302c4"))},
+        // Other devices share the bus (boilers in a cascade, a cascade manager or a room unit asking
+        // their own controllers), and no frame of theirs answers a request of the check. Another
+        // device's corrupted-message reply may as well be noise: it takes nothing off the list, and
+        // the request goes again at once when it is the one request out.
+        // The first copy of the read stays out, so noise before its answer sends no third copy.
+        {.name = "another device's corrupted-message reply 10 ms after the first read, noise 5 ms after its copy",
+            .timeOuts = 0,
+            .again = 1,
+            .noise = [](const QByteArray& frame, qsizetype copies) -> std::optional<LateController::Burst> {
+                if (frame != readRequest(0x10) || copies > 1) {
+                    return std::nullopt;
+                }
+                return copies == 0 ? LateController::Burst{10, replyFrame(0x25, 0x10, 0, '1')}
+                                   : LateController::Burst{5};
+            }},
+        {.name = "another device's corrupted-message reply 10 ms after the write below the minimum",
+            .timeOuts = 0,
+            .again = 1,
+            .noise = frameAfter(writeRequest(0x10, 1), 10, replyFrame(0x25, 0x10, 1, '1'))},
+        {.name = "another device's corrupted-message reply 49 ms after the write below the minimum",
+            .timeOuts = 0,
+            .again = 1,
+            .noise = frameAfter(writeRequest(0x10, 1), 49, replyFrame(0x25, 0x10, 1, '1'))},
+        {.name = "another device's corrupted-message reply 10 ms after the write above the maximum",
+            .timeOuts = 0,
+            .again = 1,
+            .noise = frameAfter(writeRequest(0x10, 21), 10, replyFrame(0x25, 0x10, 21, '1'))},
+        // Its other answers are passed over, whatever their kind and data, and send nothing.
+        {.name = "another device's read acknowledgement of 10h with 7, 10 ms after the first read",
+            .timeOuts = 0,
+            .again = 0,
+            .noise = frameAfter(readRequest(0x10), 10, replyFrame(0x15, 0x10, 7, '1'))},
+        {.name = "another device's refusal of 10h, 10 ms after the write of the minimum",
+            .timeOuts = 0,
+            .again = 0,
+            .noise = frameAfter(writeRequest(0x10, 2), 10, replyFrame(0x45, 0x10, 2, '1'))},
+        {.name = "another device's acknowledgement of 10h with 1, 10 ms after the write below the minimum",
+            .timeOuts = 0,
+            .again = 0,
+            .noise = frameAfter(writeRequest(0x10, 1), 10, replyFrame(0x95, 0x10, 1, '1'))},
+        {.name = "another device's acknowledgement of 10h with 21, 10 ms after the write above the maximum",
+            .timeOuts = 0,
+            .again = 0,
+            .noise = frameAfter(writeRequest(0x10, 21), 10, replyFrame(0x95, 0x10, 21, '1'))},
         // The copy of the first read stays out after its first copy's garbled answer. Once it has
         // been out for two reply times (the program stalls as the write of the minimum goes) a
         // garbled frame gives it up, so the write's garbled answer sends the write again at once.
@@ -1216,24 +1278,36 @@ TEST_F(CfgCheckTest, ALostOrGarbledAnswerOrOneToAStoppedRunCostsNoMoreThanItsOwn
     }
 }
 
-TEST_F(CfgCheckTest, NoiseWhileTheWriteAboveTheMaximumIsOutIsNotTakenForTheWriteBacksAnswer)
+TEST_F(CfgCheckTest, NoiseOrAnotherDevicesFrameWhileTheWriteAboveTheMaximumIsOutIsNotTakenForTheWriteBacksAnswer)
 {
-    // The copy sent at the noise is refused while the write-back is out: that refusal is passed
-    // over, so Stop as the value is read back finds the write-back acknowledged, and 10h keeps
-    // its result and is not named.
-    for (const bool refusalEchoes : {true, false}) {
-        SCOPED_TRACE(refusalEchoes ? "refusals echo" : "refusals carry 00");
-        LateCheck run(dir, kLateHeld, answersAfter(50), refusalEchoes, {}, {}, noiseAfter(writeRequest(0x10, 21), 10));
-        run.check.cmd_Check_Click();
-        ASSERT_TRUE(run.controller.runUntil([&run] {
-            return run.line.written().contains(writeRequest(0x10, 21)) && run.line.lastWritten() == readRequest(0x10);
-        }));
-        run.check.cmd_Stop_Click();
+    // The copy sent at the noise (or at another device's corrupted-message reply) is refused
+    // while the write-back is out: that refusal is passed over, so Stop as the value is read back
+    // finds the write-back acknowledged, and 10h keeps its result and is not named.
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"noise", LateController::kNoiseFrame},
+        {"another device's corrupted-message reply", replyFrame(0x25, 0x10, 21, '1')},
+    };
+    for (const auto& c : cases) {
+        for (const bool refusalEchoes : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (refusalEchoes ? ", refusals echo" : ", refusals carry 00"));
+            LateCheck run(dir, kLateHeld, answersAfter(50), refusalEchoes, {}, {},
+                frameAfter(writeRequest(0x10, 21), 10, c.bytes));
+            run.check.cmd_Check_Click();
+            ASSERT_TRUE(run.controller.runUntil([&run] {
+                return run.line.written().contains(writeRequest(0x10, 21)) &&
+                    run.line.lastWritten() == readRequest(0x10);
+            }));
+            run.check.cmd_Stop_Click();
 
-        EXPECT_FALSE(run.check.running());
-        EXPECT_EQ(run.view.lines.front(), QStringLiteral("10h\t2\t20\t10\t10\t1\tOK\t\t\ta"));
-        EXPECT_EQ(run.fakes.prompts.messages().size(), 1) << "no parameter is named";
-        EXPECT_EQ(run.controller.parameters()[0x10].value, 10);
+            EXPECT_FALSE(run.check.running());
+            EXPECT_EQ(run.view.lines.front(), QStringLiteral("10h\t2\t20\t10\t10\t1\tOK\t\t\ta"));
+            EXPECT_EQ(run.fakes.prompts.messages().size(), 1) << "no parameter is named";
+            EXPECT_EQ(run.controller.parameters()[0x10].value, 10);
+        }
     }
 }
 
@@ -1245,11 +1319,12 @@ TEST_F(CfgCheckTest, NoiseAfterOneRequestInTwentyChangesNoResult)
         LateCheck prompt(dir, kLateHeld, answersAfter(0), refusalEchoes);
         ASSERT_TRUE(prompt.runToEnd());
         auto random = std::make_shared<std::mt19937>(refusalEchoes ? 54 : 45);
-        const LateController::Noise noise = [random](const QByteArray&, qsizetype) -> std::optional<int> {
+        const LateController::Noise noise = [random](
+                                                const QByteArray&, qsizetype) -> std::optional<LateController::Burst> {
             if (std::uniform_int_distribution(0, 19)(*random) != 0) {
                 return std::nullopt;
             }
-            return std::uniform_int_distribution(1, 49)(*random);
+            return LateController::Burst{std::uniform_int_distribution(1, 49)(*random)};
         };
         for (int i = 0; i < 100; ++i) {
             SCOPED_TRACE(
@@ -1289,4 +1364,32 @@ TEST_F(CfgCheckTest, AControllerWhoseAnswersComeGarbledForMinutesLeavesAHandfulO
     EXPECT_EQ(run.check.records().front().Step, 0);
     run.check.cmd_Stop_Click();
     EXPECT_FALSE(run.check.running());
+}
+
+TEST_F(CfgCheckTest, AControllerThatHearsNothingForTenMinutesLeavesAFewRequestsOutAndThenGetsItsResults)
+{
+    using Fate = LateController::Fate;
+    // The controller hears none of the first 400 requests (a copy goes every reply time, so ten
+    // minutes of them), then answers every request 50 ms late.
+    auto heard = std::make_shared<int>(0);
+    LateCheck run(dir, kLateHeld, answersAfter(50), true,
+        [heard](const QByteArray&, qsizetype) { return ++*heard <= 400 ? Fate::Lost : Fate::Answered; });
+    LateCheck prompt(dir, kLateHeld, answersAfter(0), true);
+    ASSERT_TRUE(prompt.runToEnd());
+    run.check.cmd_Check_Click();
+    std::size_t most = 0;
+    ASSERT_TRUE(run.controller.runUntil([&run, &most] {
+        most = std::max(most, run.check.requestsOut());
+        return !run.check.running();
+    }));
+
+    // Each copy gives up those two reply times old, so the silence leaves no more than a few.
+    EXPECT_EQ(run.controller.fired(1), 400);
+    EXPECT_LE(most, 3u);
+    EXPECT_EQ(run.view.lines, prompt.view.lines);
+    EXPECT_EQ(run.fakes.prompts.messages().size(), 1) << "every value went back: no box after the run";
+    for (auto it = kLateHeld.cbegin(); it != kLateHeld.cend(); ++it) {
+        EXPECT_EQ(run.controller.parameters()[it.key()].value, it.value().value) << "parameter " << it.key();
+    }
+    EXPECT_EQ(run.requests(), prompt.requests());
 }
