@@ -418,10 +418,9 @@ bool CfgCheck::isGarbled(const QByteArray& frame)
     return !fields || fields->kind() == kKindCorrupted;
 }
 
-bool CfgCheck::isUnreadReply(const QByteArray& frame)
+bool CfgCheck::isUnreadReply(const QByteArray& frame) const
 {
-    const std::optional<OrlexFrame> fields = OrlexFrame::fromBytes(frame);
-    return fields && fields->kind() == kKindCorrupted && fields->slave == kSlaveCharacter;
+    return controllerReply(frame).kind == kKindCorrupted;
 }
 
 OrlexMessageFields CfgCheck::controllerReply(const QByteArray& frame) const

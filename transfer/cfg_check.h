@@ -140,7 +140,7 @@ private:
     static bool isGarbled(const QByteArray& frame);
     // A corrupted-message reply whose CRC checks and that carries the controller's address: the
     // controller's own answer to a request it could not read.
-    static bool isUnreadReply(const QByteArray& frame);
+    bool isUnreadReply(const QByteArray& frame) const;
     // The fields of a reply of the controller at bus address 0; a frame whose address character
     // is another device's, or whose CRC or fields do not check, gives all zeros and answers no
     // request.
